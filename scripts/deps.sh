@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the tools use, when they are missing.
+# Idempotent: runs apt-get (and its update) only when something must be installed.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config            # build
+  juce-modules-source-data                    # VST 3 interface headers (pluginterfaces/ only)
+  libgtest-dev libgmock-dev                   # tests
+  libbenchmark-dev                            # bench/
+  libsndfile1-dev libcli11-dev libpng-dev     # kestle-host and the simulated platform
+  clang libclang-rt-14-dev                    # sanitizer builds and fuzz targets
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "deps: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "deps: installing ${missing[*]}" >&2
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,302 @@
+#include "support/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "support/utf.h"
+
+namespace kestle {
+namespace {
+
+struct Spec {
+  bool minus = false, plus = false, space = false, sharp = false, zero = false;
+  int width = -1;
+  int precision = -1;
+  char verb = 0;
+};
+
+void pad(std::string& out, std::string_view body, const Spec& spec) {
+  int fill = spec.width - static_cast<int>(countRunes(body));
+  if (fill <= 0) {
+    out += body;
+    return;
+  }
+  if (spec.minus) {
+    out += body;
+    out.append(static_cast<size_t>(fill), ' ');
+  } else {
+    out.append(static_cast<size_t>(fill), ' ');
+    out += body;
+  }
+}
+
+// Rewrites the exponent of a printf/to_chars form ("1e+06", "1e-5") to at least two digits.
+std::string normaliseExponent(std::string s) {
+  size_t e = s.find_first_of("eE");
+  if (e == std::string::npos) return s;
+  size_t digits = e + 1;
+  char sign = '+';
+  if (digits < s.size() && (s[digits] == '+' || s[digits] == '-')) {
+    sign = s[digits];
+    ++digits;
+  }
+  std::string exp = s.substr(digits);
+  while (exp.size() > 2 && exp.front() == '0') exp.erase(exp.begin());
+  while (exp.size() < 2) exp.insert(exp.begin(), '0');
+  return s.substr(0, e + 1) + sign + exp;
+}
+
+template <class F>
+std::string shortest(F v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
+  // Shortest digits in scientific form tell the decimal exponent.
+  char buf[64];
+  auto sci = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  std::string s(buf, sci.ptr);
+  size_t e = s.find('e');
+  int exponent = std::atoi(s.c_str() + e + 1);
+  if (v != 0 && (exponent < -4 || exponent >= 6)) return normaliseExponent(s);
+  auto fixed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, fixed.ptr);
+}
+
+std::string withSign(std::string body, double v, const Spec& spec) {
+  if (!std::signbit(v) || std::isnan(v)) {
+    if (spec.plus && body.front() != '+') return "+" + body;
+    if (spec.space && body.front() != '+') return " " + body;
+  }
+  return body;
+}
+
+std::string formatFloat(double v, bool isFloat, const Spec& spec) {
+  char verb = spec.verb == 'v' ? 'g' : spec.verb;
+  if (std::isnan(v)) return withSign("NaN", v, spec);
+  if (std::isinf(v)) return v > 0 ? (spec.plus || !spec.space ? "+Inf" : " Inf") : "-Inf";
+  if ((verb == 'g' || verb == 'G') && spec.precision < 0) {
+    std::string s = isFloat ? shortest(static_cast<float>(v)) : shortest(v);
+    return withSign(std::move(s), v, spec);
+  }
+  std::string f = "%";
+  if (spec.plus) f += '+';
+  if (spec.space) f += ' ';
+  if (spec.sharp) f += '#';
+  if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+  f += verb;
+  char buf[512];
+  std::snprintf(buf, sizeof buf, f.c_str(), v);
+  return normaliseExponent(buf);
+}
+
+std::string formatInteger(const FormatArg& a, const Spec& spec) {
+  std::string f = "%";
+  if (spec.plus) f += '+';
+  if (spec.space) f += ' ';
+  if (spec.sharp) f += '#';
+  if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+  char verb = spec.verb;
+  if (verb == 'v') verb = 'd';
+  char buf[128];
+  if (verb == 'c') {
+    uint32_t cp = a.kind() == FormatArg::Kind::Signed ? static_cast<uint32_t>(a.asSigned())
+                                                      : static_cast<uint32_t>(a.asUnsigned());
+    return encodeRune(cp);
+  }
+  if (a.kind() == FormatArg::Kind::Signed) {
+    int64_t v = a.asSigned();
+    if (verb == 'x' || verb == 'X' || verb == 'o' || verb == 'b') {
+      // Hexadecimal of a negative number keeps its sign, as the default form of numbers does.
+      std::string body = formatInteger(FormatArg(static_cast<uint64_t>(v < 0 ? -(v + 1) + 1ULL : v)), spec);
+      return v < 0 ? "-" + body : body;
+    }
+    f += "lld";
+    std::snprintf(buf, sizeof buf, f.c_str(), static_cast<long long>(v));
+    return buf;
+  }
+  uint64_t v = a.asUnsigned();
+  if (verb == 'b') {
+    std::string bits;
+    do {
+      bits.insert(bits.begin(), static_cast<char>('0' + (v & 1)));
+      v >>= 1;
+    } while (v);
+    return bits;
+  }
+  f += "ll";
+  f += (verb == 'x' || verb == 'X' || verb == 'o') ? verb : 'u';
+  std::snprintf(buf, sizeof buf, f.c_str(), static_cast<unsigned long long>(v));
+  return buf;
+}
+
+std::string formatOne(const FormatArg& a, const Spec& spec, std::vector<Error>* causes) {
+  using K = FormatArg::Kind;
+  switch (a.kind()) {
+    case K::Err: {
+      const Error& e = a.asError();
+      if (spec.verb == 'w' && causes && e) causes->push_back(e);
+      std::string text = e ? e.message() : std::string("<nil>");
+      return spec.verb == 'q' ? quote(text) : text;
+    }
+    case K::Text: {
+      std::string_view s = a.asText();
+      if (spec.verb == 'q') return quote(s);
+      if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < s.size())
+        s = s.substr(0, static_cast<size_t>(spec.precision));
+      return std::string(s);
+    }
+    case K::Bool:
+      return a.asBool() ? "true" : "false";
+    case K::Pointer: {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "0x%llx",
+                    static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(a.asPointer())));
+      return buf;
+    }
+    case K::Double:
+    case K::Float:
+      if (spec.verb == 'd' || spec.verb == 'x' || spec.verb == 'X')
+        return formatFloat(a.asDouble(), a.kind() == K::Float, Spec{.verb = 'v'});
+      return formatFloat(a.asDouble(), a.kind() == K::Float, spec);
+    case K::Signed:
+    case K::Unsigned:
+      if (spec.verb == 'g' || spec.verb == 'e' || spec.verb == 'f') {
+        double d = a.kind() == K::Signed ? static_cast<double>(a.asSigned())
+                                         : static_cast<double>(a.asUnsigned());
+        return formatFloat(d, false, spec);
+      }
+      if (spec.verb == 'q') return quote(formatInteger(a, Spec{.verb = 'd'}));
+      return formatInteger(a, spec);
+  }
+  return {};
+}
+
+std::string formatImpl(std::string_view fmt, std::initializer_list<FormatArg> args,
+                       std::vector<Error>* causes) {
+  std::string out;
+  out.reserve(fmt.size() + 16 * args.size());
+  const FormatArg* next = args.begin();
+  size_t i = 0;
+  while (i < fmt.size()) {
+    char c = fmt[i++];
+    if (c != '%') {
+      out += c;
+      continue;
+    }
+    if (i >= fmt.size()) {
+      out += "%!(NOVERB)";
+      break;
+    }
+    Spec spec;
+    for (; i < fmt.size(); ++i) {
+      char f = fmt[i];
+      if (f == '-') spec.minus = true;
+      else if (f == '+') spec.plus = true;
+      else if (f == ' ') spec.space = true;
+      else if (f == '#') spec.sharp = true;
+      else if (f == '0') spec.zero = true;
+      else break;
+    }
+    auto number = [&](int& into) {
+      if (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') {
+        into = 0;
+        while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') into = into * 10 + (fmt[i++] - '0');
+      }
+    };
+    number(spec.width);
+    if (i < fmt.size() && fmt[i] == '.') {
+      ++i;
+      spec.precision = 0;
+      number(spec.precision);
+    }
+    if (i >= fmt.size()) {
+      out += "%!(NOVERB)";
+      break;
+    }
+    spec.verb = fmt[i++];
+    if (spec.verb == '%') {
+      out += '%';
+      continue;
+    }
+    if (next == args.end()) {
+      out += "%!";
+      out += spec.verb;
+      out += "(MISSING)";
+      continue;
+    }
+    std::string body = formatOne(*next++, spec, causes);
+    if (spec.zero && !spec.minus && spec.width > 0 && static_cast<int>(body.size()) < spec.width) {
+      // Zero padding goes after the sign.
+      size_t at = (!body.empty() && (body[0] == '-' || body[0] == '+')) ? 1 : 0;
+      bool numeric = body.find_first_not_of("+-0123456789abcdefABCDEF.xXe") == std::string::npos;
+      if (numeric) body.insert(at, static_cast<size_t>(spec.width) - body.size(), '0');
+    }
+    pad(out, body, spec);
+  }
+  if (next != args.end()) {
+    out += "%!(EXTRA";
+    for (; next != args.end(); ++next) out += " " + formatOne(*next, Spec{.verb = 'v'}, nullptr);
+    out += ")";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string formatArgs(std::string_view fmt, std::initializer_list<FormatArg> args) {
+  return formatImpl(fmt, args, nullptr);
+}
+
+std::string formatShortest(double v) { return shortest(v); }
+std::string formatShortest(float v) { return shortest(v); }
+
+Error errorfArgs(std::string_view fmt, std::initializer_list<FormatArg> args) {
+  std::vector<Error> causes;
+  std::string text = formatImpl(fmt, args, &causes);
+  return Error::Wrapping(std::move(text), std::move(causes));
+}
+
+std::string quote(std::string_view text) {
+  std::string out = "\"";
+  size_t i = 0;
+  while (i < text.size()) {
+    auto [cp, len] = decodeRune(text.substr(i));
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (cp == kRuneError && len <= 1) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", b);
+      out += buf;
+      i += 1;
+      continue;
+    }
+    switch (cp) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\a': out += "\\a"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\v': out += "\\v"; break;
+      default:
+        if (cp < 0x20 || cp == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(cp));
+          out += buf;
+        } else if ((cp >= 0x80 && cp < 0xa0) || cp == 0xfeff) {
+          char buf[12];
+          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
+          out += buf;
+        } else {
+          out.append(text.substr(i, len));
+        }
+    }
+    i += len;
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace kestle
