@@ -9,6 +9,3 @@ endif()
 # Headers only, as system headers so their warnings stay theirs.
 add_library(vst3_headers INTERFACE)
 target_include_directories(vst3_headers SYSTEM INTERFACE "${VST3_SDK_DIR}")
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  target_compile_definitions(vst3_headers INTERFACE SMTG_OS_LINUX=1)
-endif()
