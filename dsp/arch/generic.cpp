@@ -1,0 +1,30 @@
+// The portable block kernel, two samples per pass. DSP layer.
+#include "dsp/arch/kernels.h"
+
+namespace kestle::dsp {
+
+namespace {
+
+inline double step(const Coefficients& c, double& d0, double& d1, double x) {
+  const double y = c.B0 * x + d0;
+  d0 = (c.B1 * x - c.A1 * y) + d1;
+  d1 = c.B2 * x - c.A2 * y;
+  return y;
+}
+
+}  // namespace
+
+SectionState ProcessBlockGeneric(const Coefficients& c, SectionState state, std::span<double> block) {
+  double d0 = state.d0, d1 = state.d1;
+  double* x = block.data();
+  const size_t n = block.size();
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    x[i] = step(c, d0, d1, x[i]);
+    x[i + 1] = step(c, d0, d1, x[i + 1]);
+  }
+  for (; i < n; ++i) x[i] = step(c, d0, d1, x[i]);
+  return {d0, d1};
+}
+
+}  // namespace kestle::dsp
