@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -10,6 +11,16 @@
 
 namespace kestle::dsp {
 namespace {
+
+bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!sameBits(a[i], b[i])) return false;
+  }
+  return true;
+}
 
 std::vector<OpEntry> runnableKernels() {
   std::vector<OpEntry> out;
@@ -46,10 +57,9 @@ TEST(BlockKernels, BitIdenticalToProcessSampleForEveryLength) {
     for (const OpEntry& k : kernels) {
       std::vector<double> got = input;
       const SectionState end = k.ProcessBlock(c, start, got);
-      EXPECT_EQ(std::memcmp(got.data(), want.data(), len * sizeof(double)), 0)
-          << k.Name << " length " << len;
-      EXPECT_EQ(std::memcmp(&end.d0, &ref.d0, sizeof(double)), 0) << k.Name << " length " << len;
-      EXPECT_EQ(std::memcmp(&end.d1, &ref.d1, sizeof(double)), 0) << k.Name << " length " << len;
+      EXPECT_TRUE(sameBits(got, want)) << k.Name << " length " << len;
+      EXPECT_TRUE(sameBits(end.d0, ref.d0)) << k.Name << " length " << len;
+      EXPECT_TRUE(sameBits(end.d1, ref.d1)) << k.Name << " length " << len;
     }
   }
 }
@@ -63,7 +73,7 @@ TEST(BlockKernels, ContinuingAcrossBlocksEqualsOneBlock) {
     k.ProcessBlock(c, {}, a);
     SectionState s = k.ProcessBlock(c, {}, std::span<double>(b).first(11));
     k.ProcessBlock(c, s, std::span<double>(b).subspan(11));
-    EXPECT_EQ(a, b) << k.Name;
+    EXPECT_TRUE(sameBits(a, b)) << k.Name;
   }
 }
 
