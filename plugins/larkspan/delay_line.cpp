@@ -17,7 +17,7 @@ void delayLine::growRing(int64_t capacity) {
 void delayLine::setDelay(float ms, double rate) {
   const float t = static_cast<float>(0.0001 * static_cast<double>(ms));
   const double d = rate * static_cast<double>(t);
-  // The offset keeps whole-number delays one frame longer, so the allpass never sees c = 0.
+  // Just over a half: a whole-number d goes to d + 1, so c stays above 0.
   const int64_t L = static_cast<int64_t>(std::nearbyint(d + 0.50000001));
   const double c = 0.5 * static_cast<double>(static_cast<float>(static_cast<double>(L) - d));
 
