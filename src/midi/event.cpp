@@ -8,9 +8,10 @@ namespace kestle::midi {
 
 std::string String(EventType type) {
   static constexpr const char* kNames[] = {
-      "NoteOff",         "NoteOn",    "PolyPressure", "ControlChange", "ProgramChange",
-      "ChannelPressure", "PitchBend", "SysEx",        "Clock",         "Start",
-      "Stop",            "Continue",  "Reset",        "ActiveSensing",
+      "NoteOff",       "NoteOn",          "PolyPressure", "ControlChange",
+      "ProgramChange", "ChannelPressure", "PitchBend",    "SysEx",
+      "Clock",         "Start",           "Stop",         "Continue",
+      "Reset",         "ActiveSensing",
   };
   auto value = static_cast<uint8_t>(type);
   if (value < std::size(kNames)) return kNames[value];
@@ -28,7 +29,8 @@ uint8_t Event::Velocity() const {
 Event Event::ShiftOffset(int32_t delta) const {
   Event shifted = *this;
   // Wraps like the 32-bit field it is instead of overflowing.
-  shifted.Offset = static_cast<int32_t>(static_cast<uint32_t>(Offset) + static_cast<uint32_t>(delta));
+  shifted.Offset =
+      static_cast<int32_t>(static_cast<uint32_t>(Offset) + static_cast<uint32_t>(delta));
   return shifted;
 }
 

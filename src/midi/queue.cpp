@@ -5,12 +5,15 @@
 
 namespace kestle::midi {
 
-EventQueue::EventQueue() { events_.reserve(kInitialCapacity); }
+EventQueue::EventQueue() {
+  events_.reserve(kInitialCapacity);
+}
 
 void EventQueue::Add(const Event& event) {
   std::unique_lock lock(mu_);
-  auto at = std::upper_bound(events_.begin(), events_.end(), event.Offset,
-                             [](int32_t offset, const Event& queued) { return offset < queued.Offset; });
+  auto at =
+      std::upper_bound(events_.begin(), events_.end(), event.Offset,
+                       [](int32_t offset, const Event& queued) { return offset < queued.Offset; });
   events_.insert(at, event);
 }
 
@@ -40,22 +43,32 @@ void EventBuffer::ClearAll() {
   output_.Clear();
 }
 
-void EventBuffer::ClearInput() { input_.Clear(); }
+void EventBuffer::ClearInput() {
+  input_.Clear();
+}
 
-void EventBuffer::ClearOutput() { output_.Clear(); }
+void EventBuffer::ClearOutput() {
+  output_.Clear();
+}
 
-void EventBuffer::AddInputEvent(const Event& event) { input_.Add(event); }
+void EventBuffer::AddInputEvent(const Event& event) {
+  input_.Add(event);
+}
 
 std::vector<Event>& EventBuffer::AppendInputEvents(std::vector<Event>& list) const {
   return input_.AppendAllEvents(list);
 }
 
-void EventBuffer::AddOutputEvent(const Event& event) { output_.Add(event); }
+void EventBuffer::AddOutputEvent(const Event& event) {
+  output_.Add(event);
+}
 
 std::vector<Event>& EventBuffer::AppendOutputEvents(std::vector<Event>& list) const {
   return output_.AppendAllEvents(list);
 }
 
-void EventBuffer::ReserveOutputEvents(size_t n) { output_.Reserve(n); }
+void EventBuffer::ReserveOutputEvents(size_t n) {
+  output_.Reserve(n);
+}
 
 }  // namespace kestle::midi

@@ -31,9 +31,9 @@ TEST(Event, NoteAndVelocityOnlyForTheirKinds) {
     EventType type;
     uint8_t note, velocity;
   } cases[] = {
-      {EventType::NoteOff, 60, 100},      {EventType::NoteOn, 60, 100},
-      {EventType::PolyPressure, 60, 0},   {EventType::ControlChange, 0, 0},
-      {EventType::PitchBend, 0, 0},       {static_cast<EventType>(200), 0, 0},
+      {EventType::NoteOff, 60, 100},    {EventType::NoteOn, 60, 100},
+      {EventType::PolyPressure, 60, 0}, {EventType::ControlChange, 0, 0},
+      {EventType::PitchBend, 0, 0},     {static_cast<EventType>(200), 0, 0},
   };
   for (const Case& c : cases) {
     Event e = make(c.type, 1, 60, 100, 0);
@@ -53,8 +53,10 @@ TEST(Event, TextByKind) {
   } cases[] = {
       {NewNoteOn(0, 60, 100).ShiftOffset(12), "NoteOn{ch:0, note:60, vel:100, offset:12}"},
       {make(EventType::NoteOff, 15, 127, 0, -1), "NoteOff{ch:15, note:127, vel:0, offset:-1}"},
-      {make(EventType::PolyPressure, 1, 2, 3, 4), "PolyPressure{ch:1, note:2, pressure:3, offset:4}"},
-      {make(EventType::ControlChange, 1, 7, 99, 0), "ControlChange{ch:1, ctrl:7, val:99, offset:0}"},
+      {make(EventType::PolyPressure, 1, 2, 3, 4),
+       "PolyPressure{ch:1, note:2, pressure:3, offset:4}"},
+      {make(EventType::ControlChange, 1, 7, 99, 0),
+       "ControlChange{ch:1, ctrl:7, val:99, offset:0}"},
       {make(EventType::ProgramChange, 3, 5, 9, 0), "ProgramChange{ch:3, prog:5, offset:0}"},
       {make(EventType::ChannelPressure, 3, 5, 9, 0), "ChannelPressure{ch:3, pressure:5, offset:0}"},
       {bend, "PitchBend{ch:2, val:-8192, offset:3}"},

@@ -20,7 +20,8 @@ std::vector<uint8_t> notes(const std::vector<Event>& events) {
 TEST(EventQueue, InsertsInOffsetOrderKeepingArrivalOrderOfEqualOffsets) {
   EventQueue q;
   // a, b, c at 10, 5, 5, then d at 5 and e at -1.
-  for (Event e : {at(10, 'a'), at(5, 'b'), at(5, 'c'), at(5, 'd'), at(-1, 'e'), at(10, 'f')}) q.Add(e);
+  for (Event e : {at(10, 'a'), at(5, 'b'), at(5, 'c'), at(5, 'd'), at(-1, 'e'), at(10, 'f')})
+    q.Add(e);
   std::vector<Event> out;
   q.AppendAllEvents(out);
   EXPECT_EQ(notes(out), (std::vector<uint8_t>{'e', 'b', 'c', 'd', 'a', 'f'}));

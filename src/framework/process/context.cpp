@@ -1,0 +1,72 @@
+#include "framework/process/context.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kestle::process {
+
+Context::Context(int32_t maxBlockSize, std::shared_ptr<param::Registry> params)
+    : params_(std::move(params)) {
+  const int32_t area = std::max(kMinParameterChanges, std::min(maxBlockSize, kMaxParameterChanges));
+  paramChanges_.resize(static_cast<size_t>(area));
+  sortScratch_.resize(static_cast<size_t>(area));
+}
+
+std::unique_ptr<Context> NewContext(int32_t maxBlockSize, std::shared_ptr<param::Registry> params) {
+  return std::unique_ptr<Context>(new Context(maxBlockSize, std::move(params)));
+}
+
+void Context::SetNumSamples(int32_t n) {
+  numSamples_ = std::max(n, 0);
+  hasNumSamples_ = true;
+}
+
+int32_t Context::NumSamples() const {
+  if (hasNumSamples_) return numSamples_;
+  if (!Input.empty() && !Input[0].empty()) return static_cast<int32_t>(Input[0].size());
+  if (!Output.empty()) return static_cast<int32_t>(Output[0].size());
+  return 0;
+}
+
+void Context::Clear() {
+  for (Channel& channel : Output) std::fill(channel.begin(), channel.end(), 0.0f);
+}
+
+void Context::AddParameterChange(uint32_t id, double value, int32_t offset) {
+  if (static_cast<size_t>(changeCount_) < paramChanges_.size()) {
+    paramChanges_[static_cast<size_t>(changeCount_++)] = ParameterChange{id, value, offset};
+    return;
+  }
+  for (int32_t i = changeCount_ - 1; i >= 0; --i) {
+    ParameterChange& latest = paramChanges_[static_cast<size_t>(i)];
+    if (latest.ParamID == id) {
+      latest.Value = value;
+      latest.SampleOffset = offset;
+      ++coalescedCount_;
+      return;
+    }
+  }
+  ++droppedCount_;
+}
+
+std::span<const ParameterChange> Context::GetParameterChanges() const {
+  return std::span<const ParameterChange>(paramChanges_).first(static_cast<size_t>(changeCount_));
+}
+
+void Context::ResetParameterChanges() {
+  changeCount_ = 0;
+  coalescedCount_ = 0;
+  droppedCount_ = 0;
+}
+
+void Context::SortParameterChanges() {
+  stableSortByOffset(std::span(paramChanges_).first(static_cast<size_t>(changeCount_)),
+                     sortScratch_);
+}
+
+void Context::ApplyParameterChange(uint32_t id, int32_t /*offset*/, double value) {
+  if (params_ == nullptr) return;
+  if (param::Parameter* p = params_->Get(id)) p->SetNormalized(value);
+}
+
+}  // namespace kestle::process
