@@ -1,0 +1,102 @@
+// Host side: the recording component handler.
+#include "hosting/component_handler.h"
+
+#include <cstring>
+
+namespace kestle::hosting {
+
+using namespace Steinberg;
+using Kind = HandlerCall::Kind;
+
+const char* handlerCallName(Kind kind) {
+  switch (kind) {
+    case Kind::QueryInterface: return "queryInterface";
+    case Kind::BeginEdit: return "beginEdit";
+    case Kind::PerformEdit: return "performEdit";
+    case Kind::EndEdit: return "endEdit";
+    case Kind::RestartComponent: return "restartComponent";
+    case Kind::SetDirty: return "setDirty";
+    case Kind::RequestOpenEditor: return "requestOpenEditor";
+    case Kind::StartGroupEdit: return "startGroupEdit";
+    case Kind::FinishGroupEdit: return "finishGroupEdit";
+  }
+  return "?";
+}
+
+tresult PLUGIN_API ComponentHandlerRecorder::queryInterface(const TUID iid, void** obj) {
+  HandlerCall call{.kind = Kind::QueryInterface};
+  if (iid) std::memcpy(call.iid, iid, sizeof(TUID));
+  {
+    std::lock_guard lock(mu_);
+    calls_.push_back(call);
+  }
+  return HostObject::queryInterface(iid, obj);
+}
+
+bool ComponentHandlerRecorder::offers(const TUID iid) const {
+  return offersHandler2_ || !FUnknownPrivate::iidEqual(iid, Vst::IComponentHandler2::iid);
+}
+
+tresult ComponentHandlerRecorder::record(HandlerCall call) {
+  std::lock_guard lock(mu_);
+  calls_.push_back(std::move(call));
+  return answer_;
+}
+
+tresult PLUGIN_API ComponentHandlerRecorder::beginEdit(Vst::ParamID id) {
+  return record({.kind = Kind::BeginEdit, .id = id});
+}
+
+tresult PLUGIN_API ComponentHandlerRecorder::performEdit(Vst::ParamID id, Vst::ParamValue value) {
+  return record({.kind = Kind::PerformEdit, .id = id, .value = value});
+}
+
+tresult PLUGIN_API ComponentHandlerRecorder::endEdit(Vst::ParamID id) {
+  return record({.kind = Kind::EndEdit, .id = id});
+}
+
+tresult PLUGIN_API ComponentHandlerRecorder::restartComponent(int32 flags) {
+  return record({.kind = Kind::RestartComponent, .flags = flags});
+}
+
+tresult PLUGIN_API ComponentHandlerRecorder::setDirty(TBool state) {
+  return record({.kind = Kind::SetDirty, .state = state != 0});
+}
+
+tresult PLUGIN_API ComponentHandlerRecorder::requestOpenEditor(FIDString name) {
+  return record({.kind = Kind::RequestOpenEditor, .text = name ? name : ""});
+}
+
+tresult PLUGIN_API ComponentHandlerRecorder::startGroupEdit() {
+  return record({.kind = Kind::StartGroupEdit});
+}
+
+tresult PLUGIN_API ComponentHandlerRecorder::finishGroupEdit() {
+  return record({.kind = Kind::FinishGroupEdit});
+}
+
+void ComponentHandlerRecorder::setAnswer(tresult answer) {
+  std::lock_guard lock(mu_);
+  answer_ = answer;
+}
+
+std::vector<HandlerCall> ComponentHandlerRecorder::calls() const {
+  std::lock_guard lock(mu_);
+  return calls_;
+}
+
+std::vector<HandlerCall> ComponentHandlerRecorder::calls(Kind kind) const {
+  std::lock_guard lock(mu_);
+  std::vector<HandlerCall> out;
+  for (const auto& c : calls_) {
+    if (c.kind == kind) out.push_back(c);
+  }
+  return out;
+}
+
+void ComponentHandlerRecorder::clear() {
+  std::lock_guard lock(mu_);
+  calls_.clear();
+}
+
+}  // namespace kestle::hosting

@@ -1,0 +1,45 @@
+// Host side: an IPlugFrame that records resize requests and, when given a run loop, offers it
+// through queryInterface as Linux hosts do.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "hosting/host_object.h"
+#include "pluginterfaces/gui/iplugview.h"
+
+namespace kestle::hosting {
+
+class RunLoopRecorder;
+
+struct ResizeRequest {
+  Steinberg::IPlugView* view;  // identity only
+  Steinberg::ViewRect rect;    // zero when the plug-in passed no rectangle
+  bool hadRect;
+};
+
+class PlugFrameRecorder final : public HostObject<Steinberg::IPlugFrame> {
+ public:
+  // runLoop may be null: the frame then offers only IPlugFrame.
+  explicit PlugFrameRecorder(RunLoopRecorder* runLoop = nullptr);
+  ~PlugFrameRecorder() override;
+
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+  // Records the request and answers the configured result; with resizeCallsOnSize, then calls the
+  // view's onSize with the new size as a host that grants the request does.
+  Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view,
+                                           Steinberg::ViewRect* newSize) override;
+
+  void setAnswer(Steinberg::tresult answer) { answer_ = answer; }
+  void setResizeCallsOnSize(bool on) { resizeCallsOnSize_ = on; }
+  std::vector<ResizeRequest> resizeRequests() const;
+
+ private:
+  RunLoopRecorder* runLoop_;  // one counted reference
+  Steinberg::tresult answer_ = Steinberg::kResultOk;
+  bool resizeCallsOnSize_ = false;
+  mutable std::mutex mu_;
+  std::vector<ResizeRequest> requests_;
+};
+
+}  // namespace kestle::hosting
