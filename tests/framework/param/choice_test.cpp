@@ -39,7 +39,8 @@ TEST(Choice, ParsesNamesAsGivenAndAliasesTrimmedIgnoringCase) {
   struct Case {
     const char* text;
     double want;
-  } cases[] = {{"init", 0}, {"INIT", 0}, {"Loud", 1}, {"  Boost ", 1}, {"louder", 1}};
+  } cases[] = {{"init", 0}, {"INIT", 0}, {"Loud", 1}, {"  Boost ", 1}, {"louder", 1},
+                 {"\u00a0boost\t\u3000", 1}};
   for (const Case& c : cases) {
     Result<double> r = p->ParseValue(c.text);
     ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().message();
