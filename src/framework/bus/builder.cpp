@@ -17,7 +17,9 @@ Builder& Builder::WithAudioOutput(std::string name, int32_t channels) {
   return *this;
 }
 
-Builder& Builder::WithStereoInput(std::string name) { return WithAudioInput(std::move(name), 2); }
+Builder& Builder::WithStereoInput(std::string name) {
+  return WithAudioInput(std::move(name), 2);
+}
 
 Builder& Builder::WithStereoOutput(std::string name) {
   return WithAudioOutput(std::move(name), 2);

@@ -49,11 +49,15 @@ class Builder {
 
 inline constexpr int32_t kMaxChannelCount = 32;
 
-inline Builder NewBuilder() { return Builder(); }
+inline Builder NewBuilder() {
+  return Builder();
+}
 
 // One stereo main input "Stereo In" and one stereo main output "Stereo Out", validated.
 std::shared_ptr<Configuration> NewEffectStereo();
-inline std::shared_ptr<Configuration> EffectStereo() { return NewEffectStereo(); }
+inline std::shared_ptr<Configuration> EffectStereo() {
+  return NewEffectStereo();
+}
 
 // The same two buses assembled without validation: the default of a processor given none.
 std::shared_ptr<Configuration> Stereo();

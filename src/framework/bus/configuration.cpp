@@ -7,8 +7,10 @@ namespace kestle::bus {
 
 const std::vector<Info>* Configuration::list(MediaType mediaType) const {
   switch (mediaType) {
-    case MediaType::Audio: return &audioBuses_;
-    case MediaType::Event: return &eventBuses_;
+    case MediaType::Audio:
+      return &audioBuses_;
+    case MediaType::Event:
+      return &eventBuses_;
   }
   return nullptr;
 }

@@ -21,7 +21,9 @@ bool Info::Active() const {
   return active_ ? active_->load(std::memory_order_acquire) : IsActive;
 }
 
-bool Info::DefaultActive() const { return active_ ? defaultActive_ : IsActive; }
+bool Info::DefaultActive() const {
+  return active_ ? defaultActive_ : IsActive;
+}
 
 void Info::setActive(bool state) {
   if (active_) {

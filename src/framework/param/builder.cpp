@@ -14,7 +14,9 @@ Builder::Builder(uint32_t id, std::string name) : param_(new Parameter()) {
   param_->name_ = std::move(name);
 }
 
-Builder New(uint32_t id, std::string name) { return Builder(id, std::move(name)); }
+Builder New(uint32_t id, std::string name) {
+  return Builder(id, std::move(name));
+}
 
 Builder& Builder::Range(double min, double max) {
   param_->min_ = min;
@@ -98,6 +100,8 @@ std::pair<std::shared_ptr<Parameter>, Error> Builder::TryBuild() {
   return {param_, validate()};
 }
 
-std::shared_ptr<Parameter> Builder::Build() { return TryBuild().first; }
+std::shared_ptr<Parameter> Builder::Build() {
+  return TryBuild().first;
+}
 
 }  // namespace kestle::param

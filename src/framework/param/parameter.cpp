@@ -9,7 +9,9 @@
 
 namespace kestle::param {
 
-bool isFinite(double x) { return std::isfinite(x); }
+bool isFinite(double x) {
+  return std::isfinite(x);
+}
 
 double clamp01(double x) {
   if (x < 0) return 0;
@@ -31,7 +33,9 @@ double Parameter::GetNormalized() const {
   return std::bit_cast<double>(value_.load(std::memory_order_acquire));
 }
 
-double Parameter::GetPlain() const { return Denormalize(GetNormalized()); }
+double Parameter::GetPlain() const {
+  return Denormalize(GetNormalized());
+}
 
 void Parameter::SetNormalized(double normalized) {
   if (!isFinite(normalized)) return;

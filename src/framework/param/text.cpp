@@ -1,9 +1,11 @@
 // Number reading and name matching for parameter text (framework layer).
 #include "framework/param/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "framework/param/errors.h"
@@ -13,20 +15,21 @@
 namespace kestle::param {
 namespace {
 
-Error syntaxError(std::string_view text) { return errorf("parse number %q: %w", text, ErrSyntax); }
-
-bool isSpace(char32_t c) {
-  switch (c) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
-    case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
+Error syntaxError(std::string_view text) {
+  return errorf("parse number %q: %w", text, ErrSyntax);
 }
 
-char32_t foldASCII(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+// Unicode White_Space.
+bool isSpace(char32_t c) {
+  static constexpr char32_t kSpaces[] = {'\t', '\n',   '\v',   '\f',   '\r',   ' ',    0x85,
+                                         0xA0, 0x1680, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+  return (c >= 0x2000 && c <= 0x200A) ||
+         std::find(std::begin(kSpaces), std::end(kSpaces), c) != std::end(kSpaces);
+}
+
+char32_t foldASCII(char32_t c) {
+  return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
 
 }  // namespace
 
@@ -73,7 +76,8 @@ std::string_view trimSpace(std::string_view text) {
 bool equalFold(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (foldASCII(static_cast<unsigned char>(a[i])) != foldASCII(static_cast<unsigned char>(b[i]))) {
+    if (foldASCII(static_cast<unsigned char>(a[i])) !=
+        foldASCII(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }

@@ -5,9 +5,13 @@
 
 namespace kestle::plugin {
 
-Error Info::ValidateUID() const { return ID.empty() ? ErrEmptyPluginID : Error(); }
+Error Info::ValidateUID() const {
+  return ID.empty() ? ErrEmptyPluginID : Error();
+}
 
-ClassID Info::UID() const { return generateDeterministicUID(*this); }
+ClassID Info::UID() const {
+  return generateDeterministicUID(*this);
+}
 
 ClassID generateDeterministicUID(const Info& info) {
   ClassID cid = md5(info.ID);

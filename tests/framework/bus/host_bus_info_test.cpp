@@ -12,9 +12,9 @@ TEST(SpeakerArrangement, StandardLayoutsAndLowBitsOtherwise) {
   struct Case {
     int32_t channels;
     uint64_t want;
-  } cases[] = {{1, 0x80000}, {2, 0x3},        {3, 0x7},         {4, 0x33},
-               {5, 0x37},    {6, 0x3F},       {7, 0x637},       {8, 0x63F},
-               {9, 0x1FF},   {0, 0},          {-3, 0},          {63, 0x7FFFFFFFFFFFFFFF},
+  } cases[] = {{1, 0x80000}, {2, 0x3},     {3, 0x7},   {4, 0x33},
+               {5, 0x37},    {6, 0x3F},    {7, 0x637}, {8, 0x63F},
+               {9, 0x1FF},   {0, 0},       {-3, 0},    {63, 0x7FFFFFFFFFFFFFFF},
                {64, ~0ull},  {1000, ~0ull}};
   for (const Case& c : cases) EXPECT_EQ(speakerArrangement(c.channels), c.want) << c.channels;
 }

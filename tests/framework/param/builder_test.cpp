@@ -26,12 +26,8 @@ TEST(Builder, NewDescribesAnAutomatableUnitRange) {
 }
 
 TEST(Builder, DefaultIsNormalizedAndBecomesTheCurrentValue) {
-  auto [p, err] = New(0, "Delay Length")
-                      .Range(0, 1000)
-                      .Unit("ms")
-                      .AddFlags(0x10)
-                      .Default(100)
-                      .TryBuild();
+  auto [p, err] =
+      New(0, "Delay Length").Range(0, 1000).Unit("ms").AddFlags(0x10).Default(100).TryBuild();
   EXPECT_FALSE(err);
   EXPECT_EQ(p->Unit(), "ms");
   EXPECT_EQ(p->Flags(), kCanAutomate | 0x10);
@@ -48,21 +44,31 @@ TEST(Builder, ValidationReportsEveryProblemInOrder) {
     std::string message;
     std::vector<Error> matches;
   } cases[] = {
-      {"empty name and empty range", New(1, "").Range(5, 5),
+      {"empty name and empty range",
+       New(1, "").Range(5, 5),
        "parameter name must not be empty\n"
        "\"\": min 5, max 5: parameter max must be greater than min",
        {ErrMissingName, ErrInvalidRange}},
-      {"inverted range", New(1, "Mix").Range(1, -1),
-       "\"Mix\": min 1, max -1: parameter max must be greater than min", {ErrInvalidRange}},
-      {"steps that do not span the range", New(1, "Mode").Range(0, 3).Steps(2),
-       "\"Mode\": range 0..3 does not span 2 steps: invalid step count", {ErrInvalidStepCount}},
-      {"NaN bound", New(1, "N").Range(0, kNaN).Steps(1),
-       "\"N\": range 0..NaN does not span 1 steps: invalid step count", {ErrInvalidStepCount}},
-      {"negative steps recorded first", New(1, "").Range(0, 1).Steps(-3),
+      {"inverted range",
+       New(1, "Mix").Range(1, -1),
+       "\"Mix\": min 1, max -1: parameter max must be greater than min",
+       {ErrInvalidRange}},
+      {"steps that do not span the range",
+       New(1, "Mode").Range(0, 3).Steps(2),
+       "\"Mode\": range 0..3 does not span 2 steps: invalid step count",
+       {ErrInvalidStepCount}},
+      {"NaN bound",
+       New(1, "N").Range(0, kNaN).Steps(1),
+       "\"N\": range 0..NaN does not span 1 steps: invalid step count",
+       {ErrInvalidStepCount}},
+      {"negative steps recorded first",
+       New(1, "").Range(0, 1).Steps(-3),
        "step count -3: invalid step count\nparameter name must not be empty",
        {ErrInvalidStepCount, ErrMissingName}},
-      {"non-finite default", New(1, "D").Range(0, 10).Default(kNaN),
-       "default value NaN: invalid number", {ErrInvalidNumber}},
+      {"non-finite default",
+       New(1, "D").Range(0, 10).Default(kNaN),
+       "default value NaN: invalid number",
+       {ErrInvalidNumber}},
   };
   for (Case& c : cases) {
     auto [p, err] = c.builder.TryBuild();

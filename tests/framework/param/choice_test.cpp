@@ -33,14 +33,13 @@ TEST(Choice, FormatsByValueThenByPositionThenUnknown) {
 }
 
 TEST(Choice, ParsesNamesAsGivenAndAliasesTrimmedIgnoringCase) {
-  auto p = Choice(1, "Mode",
-                  {{0, "Init", {}}, {1, "Init", {}}, {2, "Loud", {"boost", "LOUDER"}}})
+  auto p = Choice(1, "Mode", {{0, "Init", {}}, {1, "Init", {}}, {2, "Loud", {"boost", "LOUDER"}}})
                .Build();
   struct Case {
     const char* text;
     double want;
-  } cases[] = {{"init", 0}, {"INIT", 0}, {"Loud", 1}, {"  Boost ", 1}, {"louder", 1},
-                 {"\u00a0boost\t\u3000", 1}};
+  } cases[] = {{"init", 0},     {"INIT", 0},   {"Loud", 1},
+               {"  Boost ", 1}, {"louder", 1}, {"\u00a0boost\t\u3000", 1}};
   for (const Case& c : cases) {
     Result<double> r = p->ParseValue(c.text);
     ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().message();

@@ -29,10 +29,9 @@ TEST(Parameter, NormalizeClampsAndMapsNaNToZero) {
     int32_t steps;
     double plain, want;
   } cases[] = {
-      {0, 1000, 0, 0, 0},       {0, 1000, 0, 1000, 1},  {0, 1000, 0, 250, 0.25},
-      {0, 1000, 0, -5, 0},      {0, 1000, 0, 1e9, 1},   {0, 1000, 0, kNaN, 0},
-      {-10, 10, 0, 0, 0.5},     {5, 5, 0, 5, 0},        {5, 1, 0, 3, 0},
-      {0, 2, 2, 1, 0.5},        {0, 2, 2, 7, 1},        {1, 3, 2, 2, 0.5},
+      {0, 1000, 0, 0, 0},   {0, 1000, 0, 1000, 1}, {0, 1000, 0, 250, 0.25}, {0, 1000, 0, -5, 0},
+      {0, 1000, 0, 1e9, 1}, {0, 1000, 0, kNaN, 0}, {-10, 10, 0, 0, 0.5},    {5, 5, 0, 5, 0},
+      {5, 1, 0, 3, 0},      {0, 2, 2, 1, 0.5},     {0, 2, 2, 7, 1},         {1, 3, 2, 2, 0.5},
       {0, 2, 2, kNaN, 0},
   };
   for (const Case& c : cases) {
@@ -48,9 +47,9 @@ TEST(Parameter, DenormalizeRoundsStepsHalfAwayFromZero) {
     int32_t steps;
     double normalized, want;
   } cases[] = {
-      {0, 2, 2, 0.25, 1},    {0, 2, 2, 0.24, 0},     {0, 2, 2, 0.75, 2},
-      {-1, 1, 2, 0.25, 0},   {0, 2, 2, 1.5, 2},      {0, 2, 2, kNaN, 0},
-      {0, 1000, 0, 0.5, 500}, {0, 1000, 0, -1, 0},   {-10, 10, 0, 0.25, -5},
+      {0, 2, 2, 0.25, 1},     {0, 2, 2, 0.24, 0},  {0, 2, 2, 0.75, 2},
+      {-1, 1, 2, 0.25, 0},    {0, 2, 2, 1.5, 2},   {0, 2, 2, kNaN, 0},
+      {0, 1000, 0, 0.5, 500}, {0, 1000, 0, -1, 0}, {-10, 10, 0, 0.25, -5},
   };
   for (const Case& c : cases) {
     auto p = c.steps ? stepped(c.min, c.max, c.steps) : continuous(c.min, c.max);
@@ -132,8 +131,8 @@ TEST(Parameter, ParseValueReadsWholeDecimalNumbersOnly) {
   struct Case {
     const char* text;
     double want;
-  } good[] = {{"1e3", 1}, {"500", 0.5}, {"+250", 0.25}, {"-5", 0}, {"2000", 1},
-              {".5", 0.0005}, {"NaN", 0}, {"inf", 1}, {"1e-400", 0}};
+  } good[] = {{"1e3", 1},     {"500", 0.5}, {"+250", 0.25}, {"-5", 0},    {"2000", 1},
+              {".5", 0.0005}, {"NaN", 0},   {"inf", 1},     {"1e-400", 0}};
   for (const Case& c : good) {
     Result<double> r = p->ParseValue(c.text);
     ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().message();

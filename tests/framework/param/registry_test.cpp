@@ -10,7 +10,9 @@
 namespace kestle::param {
 namespace {
 
-std::shared_ptr<Parameter> param(uint32_t id) { return New(id, "p").Default(0.5).Build(); }
+std::shared_ptr<Parameter> param(uint32_t id) {
+  return New(id, "p").Default(0.5).Build();
+}
 
 TEST(Registry, KeepsRegistrationOrderAndFindsByID) {
   Registry r;

@@ -27,7 +27,8 @@ TEST(BaseProcessor, WithoutConfigurationGetsTheStereoPairAndAnEmptyRegistry) {
   BaseProcessor other;
   EXPECT_NE(other.GetParameters(), base.GetParameters());
   ASSERT_FALSE(buses->SetBusActive(bus::MediaType::Audio, bus::Direction::Output, 0, false));
-  EXPECT_TRUE(other.GetBuses()->findBus(bus::MediaType::Audio, bus::Direction::Output, 0)->Active());
+  EXPECT_TRUE(
+      other.GetBuses()->findBus(bus::MediaType::Audio, bus::Direction::Output, 0)->Active());
 }
 
 TEST(BaseProcessor, KeepsTheConfigurationItIsGiven) {

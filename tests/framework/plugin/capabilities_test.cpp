@@ -17,9 +17,7 @@ class Probe final : public Processor,
  public:
   std::shared_ptr<bus::Configuration> GetBuses() const override { return base_.GetBuses(); }
   int32_t GetLatencySamples() const override { return base_.GetLatencySamples(); }
-  std::shared_ptr<param::Registry> GetParameters() const override {
-    return base_.GetParameters();
-  }
+  std::shared_ptr<param::Registry> GetParameters() const override { return base_.GetParameters(); }
   int32_t GetTailSamples() const override { return base_.GetTailSamples(); }
   Error Initialize(double rate, int32_t block) override { return base_.Initialize(rate, block); }
   void ProcessAudio(process::Context&) override {}
