@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "framework/param/builder.h"
 #include "framework/param/errors.h"
@@ -161,6 +162,24 @@ TEST(Parameter, ParseValueHandsBackTheParsersErrorAndNormalizesItsValue) {
   EXPECT_TRUE(p->ParseValue("x").error() == mine);
   // No formatter given: the default text is used.
   EXPECT_EQ(p->FormatValue(0.5), "5.00");
+}
+
+TEST(Parameter, AnyBytesParseToAnErrorOrAValueInRange) {
+  auto number = continuous(-50, 50);
+  auto list = Choice(2, "L", {{0, "A", {"\xc3\xa9t\xc3\xa9"}}, {1, "B", {}}}).Build();
+  std::mt19937 rng(7);
+  const std::string alphabet = "0123456789+-.eEinfatyINFATY \t\xa0\xc2\xe3\x80\x80\xff(";
+  for (int i = 0; i < 5000; ++i) {
+    std::string text(rng() % 12, ' ');
+    for (char& c : text) c = alphabet[rng() % alphabet.size()];
+    for (const auto& p : {number, list}) {
+      Result<double> r = p->ParseValue(text);
+      if (r.ok()) {
+        ASSERT_GE(*r, 0) << quote(text);
+        ASSERT_LE(*r, 1) << quote(text);
+      }
+    }
+  }
 }
 
 }  // namespace
