@@ -1,0 +1,36 @@
+// The effect's three controls: their declarations, their display text and the single-precision
+// values the audio path derives from them. Effect layer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/param/parameter.h"
+
+namespace larkspan {
+
+// Parameter IDs; also the index into the controls array.
+inline constexpr uint32_t kDelayLength = 0;
+inline constexpr uint32_t kDryMix = 1;
+inline constexpr uint32_t kWetMix = 2;
+inline constexpr int kControlCount = 3;
+
+using controlSet = std::array<std::shared_ptr<kestle::param::Parameter>, kControlCount>;
+
+// "Delay Length" 0…1000 ms (default 100), "Dry Mix" 0…100 % (0), "Wet Mix" 0…100 % (100), in ID
+// order. Construction thread.
+controlSet newControls();
+
+// The plain value rounded to single precision, as "%.4g" writes it. Any thread (allocates).
+std::string formatControl(double plain);
+
+// single(double(single(n)) × M), n the control's normalized value and M its maximum (1000 or
+// 100): the audio path's own plain value, not the parameter model's. Any thread, lock-free.
+float plain(const kestle::param::Parameter& control);
+
+// A mix control's gain, single(double(plain) × 0.01): exactly 1 at 100 %. Any thread, lock-free.
+float mixGain(const kestle::param::Parameter& control);
+
+}  // namespace larkspan
