@@ -1,0 +1,63 @@
+// Framework core: the bridge entries behind the five state calls. The bytes move through the
+// stream wrapper; a component state is produced whole in memory before one write.
+#include "core/bridge/bridge.h"
+#include "core/bridge/entry.h"
+#include "vst3/stream_wrapper.h"
+
+namespace kestle::core {
+
+namespace {
+
+int32_t setComponentState(componentWrapper& w, Steinberg::IBStream* stream) {
+  if (!stream) return 1;
+  Result<std::vector<uint8_t>> bytes = vst3::StreamWrapper(stream).ReadAll();
+  if (!bytes) return 1;
+  auto* latency = dynamic_cast<plugin::LatencyChangeProcessor*>(
+      implOf(w) ? implOf(w)->processor() : nullptr);
+  const uint32_t before = latency ? w.component->GetLatencySamples() : 0;
+  if (w.component->SetState(*bytes)) return 1;
+  if (latency && w.component->GetLatencySamples() != before) w.notifyLatencyChanged();
+  return 0;
+}
+
+int32_t getComponentState(componentWrapper& w, Steinberg::IBStream* stream) {
+  Result<std::vector<uint8_t>> bytes = w.component->GetState();
+  if (!bytes || !stream) return 1;
+  return codeOf(vst3::StreamWrapper(stream).Write(*bytes).error);
+}
+
+}  // namespace
+
+int32_t BridgeComponentSetState(Handle handle, Steinberg::IBStream* stream) {
+  return withInstance("BridgeComponentSetState", handle, 1, 1,
+                      [&](componentWrapper& w) { return setComponentState(w, stream); });
+}
+
+int32_t BridgeComponentGetState(Handle handle, Steinberg::IBStream* stream) {
+  return withInstance("BridgeComponentGetState", handle, 1, 1,
+                      [&](componentWrapper& w) { return getComponentState(w, stream); });
+}
+
+int32_t BridgeEditControllerSetComponentState(Handle handle, Steinberg::IBStream* stream) {
+  return withInstance("BridgeEditControllerSetComponentState", handle, 1, 1,
+                      [&](componentWrapper& w) {
+    w.traceHostCall("IEditController.setComponentState", 0);
+    return setComponentState(w, stream);
+  });
+}
+
+int32_t BridgeEditControllerSetState(Handle handle, Steinberg::IBStream* stream) {
+  return withInstance("BridgeEditControllerSetState", handle, 1, 1, [&](componentWrapper& w) {
+    w.traceHostCall("IEditController.setState", 0);
+    return setComponentState(w, stream);
+  });
+}
+
+int32_t BridgeEditControllerGetState(Handle handle, Steinberg::IBStream* stream) {
+  return withInstance("BridgeEditControllerGetState", handle, 1, 1, [&](componentWrapper& w) {
+    w.traceHostCall("IEditController.getState", 0);
+    return getComponentState(w, stream);
+  });
+}
+
+}  // namespace kestle::core

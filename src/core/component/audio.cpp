@@ -1,0 +1,74 @@
+// Framework core: componentImpl's audio-processor side. Bus arrangements, sample sizes, latency
+// and tail are answered here; setup, the processing switch and the block path are not offered
+// yet and answer ErrNotImplemented, which the host sees as kResultFalse.
+#include "core/component/component_impl.h"
+
+#include "framework/bus/host_bus_info.h"
+#include "vst3/errors.h"
+
+namespace kestle::core {
+
+namespace {
+
+// Arrangements are accepted only when they equal the current ones, bus by bus.
+bool sameArrangements(const bus::Configuration* config, bus::Direction dir,
+                      std::span<const Arrangement> wanted) {
+  const int32_t count = config ? config->GetBusCount(bus::MediaType::Audio, dir) : 0;
+  if (static_cast<size_t>(count) != wanted.size()) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const bus::Info* b = config->findBus(bus::MediaType::Audio, dir, i);
+    if (!b || bus::speakerArrangement(b->ChannelCount) != wanted[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Error componentImpl::SetBusArrangements(std::span<const Arrangement> inputs,
+                                        std::span<const Arrangement> outputs) {
+  reportHostCall("IAudioProcessor.setBusArrangements",
+                 {static_cast<int64_t>(inputs.size()), static_cast<int64_t>(outputs.size()), 0});
+  std::shared_ptr<bus::Configuration> config = busesOrProcessor();
+  if (!sameArrangements(config.get(), bus::Direction::Input, inputs) ||
+      !sameArrangements(config.get(), bus::Direction::Output, outputs)) {
+    return vst3::ErrInvalidArgument;
+  }
+  return Error();
+}
+
+Result<uint64_t> componentImpl::GetBusArrangement(int32_t dir, int32_t index) {
+  reportHostCall("IAudioProcessor.getBusArrangement", {dir, index, 0});
+  std::shared_ptr<bus::Configuration> config = busesOrProcessor();
+  const bus::Info* b =
+      config ? config->findBus(bus::MediaType::Audio, static_cast<bus::Direction>(dir), index)
+             : nullptr;
+  if (!b) return bus::ErrBusNotFound;
+  return bus::speakerArrangement(b->ChannelCount);
+}
+
+Error componentImpl::CanProcessSampleSize(int32_t symbolicSize) {
+  reportHostCall("IAudioProcessor.canProcessSampleSize", {symbolicSize, 0, 0});
+  return symbolicSize == Steinberg::Vst::kSample32 ? Error() : vst3::ErrNotImplemented;
+}
+
+uint32_t componentImpl::GetLatencySamples() {
+  reportHostCall("IAudioProcessor.getLatencySamples");
+  return processor_ ? static_cast<uint32_t>(processor_->GetLatencySamples()) : 0;
+}
+
+uint32_t componentImpl::GetTailSamples() {
+  reportHostCall("IAudioProcessor.getTailSamples");
+  return processor_ ? static_cast<uint32_t>(processor_->GetTailSamples()) : 0;
+}
+
+Error componentImpl::SetupProcessing(const Steinberg::Vst::ProcessSetup* /*setup*/) {
+  return vst3::ErrNotImplemented;
+}
+
+Error componentImpl::SetProcessing(bool /*state*/) { return vst3::ErrNotImplemented; }
+
+Error componentImpl::Process(Steinberg::Vst::ProcessData* /*data*/) {
+  return vst3::ErrNotImplemented;
+}
+
+}  // namespace kestle::core

@@ -1,0 +1,55 @@
+// Framework core: the registry entry of one instance. It owns the instance's Component, knows the
+// interface-layer object and handle it was registered under, and holds the host's component
+// handler (one counted reference). Bridge entries hold a wrapper by shared ownership for the
+// whole call, so a final release on another thread never frees it underneath them.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+#include <string_view>
+
+#include "core/component/component.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+namespace kestle::core {
+
+// Instance handle: at least 1, handed out in increasing order, never reused; 0 is none.
+using Handle = uintptr_t;
+
+class componentWrapper {
+ public:
+  explicit componentWrapper(std::shared_ptr<Component> component)
+      : component(std::move(component)) {}
+  componentWrapper(const componentWrapper&) = delete;
+  componentWrapper& operator=(const componentWrapper&) = delete;
+  ~componentWrapper();
+
+  const std::shared_ptr<Component> component;
+  // The interface-layer component object; set once it exists.
+  std::atomic<void*> handle{nullptr};
+  // Set by registration.
+  std::atomic<Handle> id{0};
+
+  // Reports a host call to the processor when it observes them. Any thread.
+  void traceHostCall(std::string_view method, int64_t value);
+
+  // Adds a reference to the new handler (may be null), swaps it in and releases the old one
+  // outside the lock. Main thread.
+  void setComponentHandler(Steinberg::Vst::IComponentHandler* handler);
+  // Takes the handler out and releases it outside the lock. Main thread (final release).
+  void releaseComponentHandler();
+  // The handler with one more reference for the caller, or null. Any thread.
+  Steinberg::Vst::IComponentHandler* retainComponentHandler();
+  // Asks the host to query the latency again (restartComponent with kLatencyChanged). Main
+  // thread.
+  void notifyLatencyChanged();
+
+ private:
+  Steinberg::Vst::IComponentHandler* componentHandler = nullptr;
+  std::shared_mutex handlerMu;
+};
+
+}  // namespace kestle::core
