@@ -1,0 +1,36 @@
+// kestle-host: parameter points in time, handed to the plug-in block by block at their exact
+// sample offsets through preallocated parameter changes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "hosting/parameter_changes.h"
+
+namespace kestle::host_tool {
+
+struct ScheduledPoint {
+  int64_t frame;  // from the start of the render
+  Steinberg::Vst::ParamID id;
+  double normalized;
+};
+
+class AutomationSchedule {
+ public:
+  // Points at the same frame keep the order given.
+  explicit AutomationSchedule(std::vector<ScheduledPoint> points);
+
+  // Parameter changes big enough for any block of this schedule: no allocation while rendering.
+  hosting::Ref<hosting::ParameterChanges> makeChanges() const;
+  // Adds the points of frames [start, start + frames) with offsets relative to start; false when
+  // changes had no room (it never lacks room when made by makeChanges).
+  bool fill(int64_t start, int32_t frames, hosting::ParameterChanges& changes);
+  // Points not yet handed out.
+  size_t pending() const { return points_.size() - next_; }
+
+ private:
+  std::vector<ScheduledPoint> points_;
+  size_t next_ = 0;
+};
+
+}  // namespace kestle::host_tool

@@ -1,0 +1,106 @@
+// kestle-host: command-line parsing with CLI11.
+#include "tools/kestle-host/cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include "tools/kestle-host/commands.h"
+#include "tools/kestle-host/failure.h"
+
+namespace kestle::host_tool {
+
+namespace {
+
+constexpr const char* kExitCodes =
+    "Exit codes: 0 success, 1 the plug-in refused or failed, 2 bad command line (arguments, class or\n"
+    "parameter names, numbers), 3 the bundle could not be loaded, 4 a file could not be read or written.";
+
+constexpr const char* kValueHelp =
+    "VALUE is a plain number in the parameter's unit (500), a normalized one (0.5n), or text the\n"
+    "plug-in reads itself (\"B\", \"500 ms\"). NAME is a parameter title or its numeric ID.";
+
+void addBundle(CLI::App* cmd, std::string& bundle) {
+  cmd->add_option("bundle", bundle, "the VST 3 bundle (Name.vst3) or its library file")->required();
+}
+
+void addSetup(CLI::App* cmd, SetupOptions& o) {
+  addBundle(cmd, o.bundle);
+  cmd->add_option("--class,-c", o.className, "class name (default: the first audio effect class)");
+  cmd->add_option("--set,-s", o.settings, "set a parameter before processing: \"NAME=VALUE\" (repeatable)");
+  cmd->add_option("--program,-p", o.program, "select factory program N (0 is the first)")
+      ->check(CLI::NonNegativeNumber);
+  cmd->add_option("--state-in", o.stateIn, "load a saved state before the settings");
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  CLI::App app{"kestle-host: a command-line VST 3 host. Loads any VST 3 bundle and lists it, renders\n"
+               "audio files through it, shows and saves its state, and measures its speed.",
+               "kestle-host"};
+  app.footer(kExitCodes);
+  app.require_subcommand(1);
+
+  InfoOptions info;
+  CLI::App* infoCmd = app.add_subcommand(
+      "info", "list the factory, its classes and, per audio effect class, buses, parameters, units "
+              "and programs");
+  addBundle(infoCmd, info.bundle);
+  infoCmd->add_flag("--json", info.json, "print JSON instead of text");
+
+  RenderOptions render;
+  CLI::App* renderCmd = app.add_subcommand(
+      "render", "render an audio file (WAV, AIFF, FLAC; mono or stereo) through a class into a stereo file");
+  addSetup(renderCmd, render.setup);
+  renderCmd->add_option("--input,-i", render.input, "input audio file")->required();
+  renderCmd->add_option("--output,-o", render.output,
+                        "output file: .wav or .aiff (32-bit float) or .flac (24-bit); written only on success")
+      ->required();
+  renderCmd->add_option("--rate", render.rate,
+                        "sample rate told to the plug-in and written to the output (default: the input's; no resampling)");
+  renderCmd->add_option("--block,-b", render.block, "frames per process call")->capture_default_str();
+  renderCmd->add_option("--automate,-a", render.automation,
+                        "a parameter point \"NAME@TIME=VALUE\", TIME in samples (48000) or seconds "
+                        "(1.5s, 250ms); delivered at its exact sample (repeatable)");
+  renderCmd->add_option("--state-out", render.stateOut, "save the plug-in's state after rendering");
+  renderCmd->add_option("--tail", render.tail,
+                        "seconds of silence to render after the input, or auto for the plug-in's own tail")
+      ->capture_default_str();
+  renderCmd->footer(kValueHelp);
+
+  StateOptions state;
+  CLI::App* stateCmd = app.add_subcommand(
+      "state", "show a saved state (Kestle states decoded with parameter titles and values; others in hex)");
+  addSetup(stateCmd, state.setup);
+  stateCmd->add_option("file", state.file, "the state file")->required();
+  stateCmd->add_flag("--check", state.check, "also load the state into the plug-in");
+  stateCmd->add_flag("--save", state.save,
+                     "instead write the state of a fresh instance, after --state-in, --program and --set");
+  stateCmd->footer(kValueHelp);
+
+  BenchOptions bench;
+  CLI::App* benchCmd = app.add_subcommand(
+      "bench", "time a class per block and per frame, without file I/O (median of repeated runs)");
+  addSetup(benchCmd, bench.setup);
+  benchCmd->add_option("--rate", bench.rate, "sample rate")->capture_default_str();
+  benchCmd->add_option("--block,-b", bench.block, "frames per process call")->capture_default_str();
+  benchCmd->add_option("--seconds", bench.seconds, "audio seconds per run")->capture_default_str();
+  benchCmd->add_option("--runs", bench.runs, "number of runs")->capture_default_str();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return kExitUsage;
+  }
+
+  if (*infoCmd) return runInfo(info);
+  if (*renderCmd) return runRender(render);
+  if (*stateCmd) return runState(state);
+  return runBench(bench);
+}
+
+}  // namespace kestle::host_tool

@@ -1,0 +1,67 @@
+// kestle-host state: show a saved state with the plug-in's parameter titles and values, check
+// that the plug-in takes it, or save the state of a fresh instance.
+#include <cstdio>
+
+#include "support/format.h"
+#include "tools/kestle-host/audio_file.h"
+#include "tools/kestle-host/commands.h"
+#include "tools/kestle-host/failure.h"
+#include "tools/kestle-host/setup.h"
+#include "tools/kestle-host/state_decoder.h"
+
+namespace kestle::host_tool {
+
+namespace {
+
+Error save(Session& s, const StateOptions& o) {
+  Result<std::vector<uint8_t>> state = s.instance().getState();
+  if (!state) return state.error();
+  if (Error err = writeFileAtomically(o.file, std::string(state->begin(), state->end()))) return err;
+  std::printf("saved %zu bytes of %s state to %s\n", state->size(), quote(s.classEntry().name).c_str(),
+              o.file.c_str());
+  return {};
+}
+
+Error show(Session& s, const StateOptions& o) {
+  Result<std::string> file = readWholeFile(o.file);
+  if (!file) return file.error();
+  const std::vector<uint8_t> bytes(file->begin(), file->end());
+  if (!isKestleState(bytes)) {
+    std::fputs(describeOpaqueState(bytes).c_str(), stdout);
+  } else {
+    Result<KestleState> state = decodeKestleState(bytes);
+    if (!state) return fileError(format("state %q: %s", o.file, state.error().message()));
+    auto labeler = [&s](uint32_t id, double value) -> std::optional<ParameterLabel> {
+      for (const ParameterEntry& p : s.parameters()) {
+        if (p.info.id == id) return ParameterLabel{p.title, s.valueText(p, value)};
+      }
+      return std::nullopt;
+    };
+    std::fputs(describeKestleState(*state, labeler).c_str(), stdout);
+  }
+  if (o.check) {
+    if (Error err = s.instance().setState(bytes)) return errorf("state %q: %w", o.file, err);
+    std::printf("%s accepts the state\n", quote(s.classEntry().name).c_str());
+  }
+  return {};
+}
+
+Error runStateCommand(const StateOptions& o) {
+  Result<std::vector<Setting>> settings = parseSettings(o.setup.settings);
+  if (!settings) return settings.error();
+  if (!o.save && (!settings->empty() || o.setup.program >= 0 || !o.setup.stateIn.empty())) {
+    return usageError("--set, --program and --state-in go with --save");
+  }
+  Result<std::unique_ptr<Session>> session = Session::open(o.setup.bundle, o.setup.className);
+  if (!session) return session.error();
+  if (!o.save) return show(**session, o);
+  Result<std::vector<ScheduledPoint>> applied = applySetup(**session, o.setup, *settings);
+  if (!applied) return applied.error();
+  return save(**session, o);
+}
+
+}  // namespace
+
+int runState(const StateOptions& options) { return report(runStateCommand(options)); }
+
+}  // namespace kestle::host_tool

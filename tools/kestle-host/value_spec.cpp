@@ -1,0 +1,101 @@
+// kestle-host: parsing settings, automation points, values and times.
+#include "tools/kestle-host/value_spec.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "support/format.h"
+#include "tools/kestle-host/failure.h"
+
+namespace kestle::host_tool {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  const size_t last = s.find_last_not_of(" \t");
+  return s.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool parseDouble(const std::string& text, double& out) {
+  const char* end = text.data() + text.size();
+  const char* begin = text.data();
+  if (begin != end && *begin == '+') ++begin;  // from_chars takes no plus sign
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && begin != end && std::isfinite(out);
+}
+
+bool parseInt64(const std::string& text, int64_t& out) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && ptr == text.data() + text.size() && !text.empty() && out >= 0;
+}
+
+int64_t TimeSpec::frameAt(double sampleRate) const {
+  return seconds ? static_cast<int64_t>(std::llround(value * sampleRate)) : samples;
+}
+
+Result<ValueSpec> parseValue(const std::string& raw) {
+  const std::string text = trim(raw);
+  if (text.empty()) return usageError("missing value");
+  ValueSpec v;
+  v.text = text;
+  if (parseDouble(text, v.number)) return v;
+  if (text.size() > 1 && text.back() == 'n' && parseDouble(text.substr(0, text.size() - 1), v.number)) {
+    if (v.number < 0 || v.number > 1) {
+      return usageError(format("normalized value %q is outside 0..1", text));
+    }
+    v.kind = ValueSpec::Kind::Normalized;
+    return v;
+  }
+  v.kind = ValueSpec::Kind::Text;
+  return v;
+}
+
+Result<TimeSpec> parseTime(const std::string& raw) {
+  const std::string text = trim(raw);
+  TimeSpec t;
+  if (parseInt64(text, t.samples)) return t;
+  double scale = 0;
+  std::string number;
+  if (text.size() > 2 && text.ends_with("ms")) {
+    scale = 0.001;
+    number = text.substr(0, text.size() - 2);
+  } else if (text.size() > 1 && text.back() == 's') {
+    scale = 1;
+    number = text.substr(0, text.size() - 1);
+  }
+  if (scale > 0 && parseDouble(number, t.value) && t.value >= 0) {
+    t.seconds = true;
+    t.value *= scale;
+    return t;
+  }
+  return usageError(format("invalid time %q (samples like 48000, or seconds like 1.5s or 250ms)", text));
+}
+
+Result<Setting> parseSetting(const std::string& text) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos || trim(text.substr(0, eq)).empty()) {
+    return usageError(format("invalid setting %q (expected NAME=VALUE)", text));
+  }
+  Result<ValueSpec> value = parseValue(text.substr(eq + 1));
+  if (!value) return usageError(format("invalid setting %q: %s", text, value.error().message()));
+  return Setting{trim(text.substr(0, eq)), *value};
+}
+
+Result<AutomationSpec> parseAutomation(const std::string& text) {
+  const size_t eq = text.find('=');
+  const size_t at = text.substr(0, eq).rfind('@');
+  if (eq == std::string::npos || at == std::string::npos || trim(text.substr(0, at)).empty()) {
+    return usageError(format("invalid automation point %q (expected NAME@TIME=VALUE)", text));
+  }
+  Result<TimeSpec> time = parseTime(text.substr(at + 1, eq - at - 1));
+  if (!time) return usageError(format("invalid automation point %q: %s", text, time.error().message()));
+  Result<ValueSpec> value = parseValue(text.substr(eq + 1));
+  if (!value) return usageError(format("invalid automation point %q: %s", text, value.error().message()));
+  return AutomationSpec{trim(text.substr(0, at)), *time, *value};
+}
+
+}  // namespace kestle::host_tool
