@@ -1,0 +1,245 @@
+// kestle-host run as a process against the stand-in plug-in bundle: help, exit codes and messages
+// of the error paths (leaving no file behind), and renders checked sample by sample.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int code;
+  std::string out, err;
+};
+
+std::string shellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Tool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kestle-host-cli-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  ToolRun run(const std::vector<std::string>& args) {
+    std::string cmd = shellQuote(KESTLE_HOST);
+    for (const auto& a : args) cmd += " " + shellQuote(a);
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    cmd += " >" + shellQuote(out.string()) + " 2>" + shellQuote(err.string()) + " </dev/null";
+    const int status = std::system(cmd.c_str());
+    ToolRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  // A float WAV whose sample i of channel c is (i + 1) * (c ? -1 : 1) / 4096.
+  std::string makeInput(const std::string& name, int channels, int frames, int rate = 48000) {
+    const std::string path = (dir_ / name).string();
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    std::vector<float> data;
+    for (int i = 0; i < frames; ++i) {
+      for (int c = 0; c < channels; ++c) data.push_back((i + 1) * (c ? -1.0f : 1.0f) / 4096.0f);
+    }
+    sf_writef_float(f, data.data(), frames);
+    sf_close(f);
+    return path;
+  }
+
+  static std::vector<float> readOutput(const std::string& path, int& channels) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return {};
+    channels = info.channels;
+    std::vector<float> data(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(f, data.data(), info.frames);
+    sf_close(f);
+    return data;
+  }
+
+  size_t entries() const {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+
+  fs::path dir_;
+  const std::string bundle_ = FAKE_GAIN_BUNDLE;
+};
+
+TEST_F(Tool, HelpExplainsEachSubcommand) {
+  ToolRun top = run({"--help"});
+  EXPECT_EQ(top.code, 0);
+  for (const char* word : {"info", "render", "state", "bench", "Exit codes"}) {
+    EXPECT_NE(top.out.find(word), std::string::npos) << word;
+  }
+  ToolRun render = run({"render", "--help"});
+  EXPECT_EQ(render.code, 0);
+  for (const char* word : {"--automate", "--set", "--block", "--tail", "--state-out", "0.5n"}) {
+    EXPECT_NE(render.out.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(run({}).code, 2);
+  EXPECT_EQ(run({"frobnicate"}).code, 2);
+}
+
+TEST_F(Tool, InfoListsClassesAndParameters) {
+  ToolRun text = run({"info", bundle_});
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_NE(text.out.find("class 1: \"Fake Gain Wide\""), std::string::npos);
+  EXPECT_NE(text.out.find("class ID 46616B654761696E0000000000000001"), std::string::npos);
+  EXPECT_NE(text.out.find("0: id 7 \"Gain\", unit \"x\", 0 steps, default \"1.000 x\" (0.5); automatable"),
+            std::string::npos)
+      << text.out;
+  ToolRun json = run({"info", "--json", bundle_});
+  ASSERT_EQ(json.code, 0);
+  EXPECT_NE(json.out.find("\"vendor\": \"Fake Works\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"flags\": [\n"), std::string::npos);
+}
+
+TEST_F(Tool, ErrorPathsAnswerTheirCodeAndLeaveNoFile) {
+  const std::string in = makeInput("in.wav", 2, 100);
+  const std::string out = (dir_ / "out.wav").string();
+  const std::string garbage = (dir_ / "garbage.bin").string();
+  std::ofstream(garbage) << "not a state";
+  const std::string notAudio = (dir_ / "notaudio.wav").string();
+  std::ofstream(notAudio) << "RIFF nonsense";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"render", (dir_ / "None.vst3").string(), "-i", in, "-o", out}, 3, "not found"},
+      {{"render", in, "-i", in, "-o", out}, 3, "load module"},  // a file that is no library
+      {{"render", bundle_, "-i", (dir_ / "none.wav").string(), "-o", out}, 4, "none.wav"},
+      {{"render", bundle_, "-i", notAudio, "-o", out}, 4, "notaudio.wav"},
+      {{"render", bundle_, "-i", in, "-o", (dir_ / "out.mp3").string()}, 4, "unsupported output format"},
+      {{"render", bundle_, "-i", in, "-o", out, "--class", "Nope"}, 2,
+       "unknown class \"Nope\" (classes: \"Fake Gain\", \"Fake Gain Wide\")"},
+      {{"render", bundle_, "-i", in, "-o", out, "--set", "Volume=1"}, 2,
+       "unknown parameter \"Volume\" in class \"Fake Gain\" (parameters: \"Gain\", \"Mode\")"},
+      {{"render", bundle_, "-i", in, "-o", out, "--set", "Gain=3"}, 2,
+       "value 3 is outside the range of \"Gain\" (0 to 2)"},
+      {{"render", bundle_, "-i", in, "-o", out, "--set", "Mode=Z"}, 2, "\"Mode\" does not accept \"Z\""},
+      {{"render", bundle_, "-i", in, "-o", out, "--set", "Gain"}, 2, "expected NAME=VALUE"},
+      {{"render", bundle_, "-i", in, "-o", out, "--automate", "Gain@x=1"}, 2, "invalid time \"x\""},
+      {{"render", bundle_, "-i", in, "-o", out, "--block", "0"}, 2, "invalid block size 0"},
+      {{"render", bundle_, "-i", in, "-o", out, "--block", "many"}, 2, "--block"},
+      {{"render", bundle_, "-i", in, "-o", out, "--tail", "-1"}, 2, "invalid tail \"-1\""},
+      {{"render", bundle_, "-i", in, "-o", out, "--program", "1"}, 2, "has no program parameter"},
+      {{"render", bundle_, "-i", in, "-o", out, "--rate", "384000"}, 1,
+       "class \"Fake Gain\" refuses processing at 384000 Hz in blocks of 512: kResultFalse"},
+      {{"render", bundle_, "-i", in, "-o", out, "--state-in", garbage}, 1,
+       "set component state: plug-in answered kResultFalse"},
+      {{"render", bundle_, "-i", in, "-o", out, "--state-in", (dir_ / "nostate").string()}, 4, "nostate"},
+      {{"render", bundle_, "-i", in}, 2, "--output"},
+      {{"state", bundle_, garbage, "--set", "Gain=1"}, 2, "go with --save"},
+      {{"bench", bundle_, "--runs", "0"}, 2, "invalid number of runs 0"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const size_t before = entries();
+    ToolRun r = run(c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(entries(), before);  // no output, no temporary file
+  }
+}
+
+TEST_F(Tool, RenderAppliesSettingsAndAutomationOnTheirSamples) {
+  const int frames = 1000;
+  const std::string in = makeInput("in.wav", 2, frames);
+  for (const char* block : {"1", "64", "100", "4096"}) {
+    SCOPED_TRACE(block);
+    const std::string out = (dir_ / "out.wav").string();
+    // Gain 0.5 from the start, 2 from frame 100, 0.25n (plain 0.5) from 0.005 s = frame 240.
+    ToolRun r = run({"render", bundle_, "-i", in, "-o", out, "-b", block, "--set", "Gain=0.5",
+                 "--automate", "Gain@100=2", "--automate", "7@0.005s=0.25n", "--tail", "0"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;  // no progress bar when stderr is not a terminal
+    int channels = 0;
+    const std::vector<float> data = readOutput(out, channels);
+    ASSERT_EQ(channels, 2);
+    ASSERT_EQ(data.size(), 2u * frames);
+    for (int i = 0; i < frames; ++i) {
+      const float gain = i < 100 ? 0.5f : i < 240 ? 2.0f : 0.5f;
+      ASSERT_EQ(data[2 * i], (i + 1) / 4096.0f * gain) << "frame " << i;
+      ASSERT_EQ(data[2 * i + 1], -(i + 1) / 4096.0f * gain) << "frame " << i;
+    }
+  }
+}
+
+TEST_F(Tool, MonoFeedsBothChannelsAndTailAddsFrames) {
+  const std::string in = makeInput("mono.wav", 1, 10, 1000);
+  const std::string out = (dir_ / "out.aiff").string();
+  ToolRun r = run({"render", bundle_, "-i", in, "-o", out, "--tail", "0.005", "--class", "fake gain wide"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  int channels = 0;
+  const std::vector<float> data = readOutput(out, channels);
+  ASSERT_EQ(channels, 2);
+  ASSERT_EQ(data.size(), 2u * 15);  // 10 frames and 5 of tail at 1 kHz
+  EXPECT_EQ(data[0], 2.0f / 4096.0f);  // the wide class's default gain is 2
+  EXPECT_EQ(data[1], 2.0f / 4096.0f);
+  EXPECT_EQ(data[29], 0.0f);
+}
+
+TEST_F(Tool, StateOutThenInReproducesTheSound) {
+  const std::string in = makeInput("in.wav", 2, 300);
+  const std::string first = (dir_ / "first.wav").string(), second = (dir_ / "second.wav").string();
+  const std::string state = (dir_ / "state.bin").string();
+  ToolRun a = run({"render", bundle_, "-i", in, "-o", first, "--set", "Gain=1.5", "--set", "Mode=C",
+               "--state-out", state});
+  ASSERT_EQ(a.code, 0) << a.err;
+  ToolRun b = run({"render", bundle_, "-i", in, "-o", second, "--state-in", state});
+  ASSERT_EQ(b.code, 0) << b.err;
+  int ca = 0, cb = 0;
+  const std::vector<float> da = readOutput(first, ca);
+  EXPECT_EQ(da, readOutput(second, cb));
+  EXPECT_EQ(da[2], 2.0f / 4096.0f * 1.5f);
+
+  ToolRun show = run({"state", bundle_, state, "--check"});
+  ASSERT_EQ(show.code, 0) << show.err;
+  EXPECT_EQ(show.out,
+            "state of 20 bytes (not a Kestle state)\n"
+            "  00000000  46 47 41 4e 00 00 00 00 00 00 e8 3f 00 00 00 00\n"
+            "  00000010  00 00 f0 3f\n"
+            "\"Fake Gain\" accepts the state\n");
+
+  const std::string saved = (dir_ / "saved.bin").string();
+  ToolRun save = run({"state", bundle_, saved, "--save", "--set", "Gain=1.5", "--set", "Mode=C"});
+  ASSERT_EQ(save.code, 0) << save.err;
+  EXPECT_EQ(slurp(saved), slurp(state));
+}
+
+TEST_F(Tool, BenchReportsPerBlockAndPerFrame) {
+  ToolRun r = run({"bench", bundle_, "--seconds", "0.1", "--runs", "3", "--block", "256"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"Fake Gain\", blocks of 256 at 48000 Hz, median of 3 runs of 19 blocks"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("ns per frame"), std::string::npos);
+}
+
+}  // namespace
