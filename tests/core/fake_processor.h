@@ -3,7 +3,9 @@
 // framework asked of it.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ struct Journal {
   // Errors Terminate answers in turn, then success.
   std::vector<Error> terminateErrors;
   Error setActiveError;
+  // Processors of this journal that exist right now.
+  std::atomic<int> alive{0};
 
   void add(std::string call) {
     std::lock_guard lock(mu);
@@ -39,7 +43,9 @@ class PlainProcessor : public plugin::Processor {
       : journal(std::move(journal)), registry_(std::make_shared<param::Registry>()) {
     Error e = registry_->Add({param::New(0, "Gain").Build(), param::New(1, "Mix").Build()});
     (void)e;
+    ++this->journal->alive;
   }
+  ~PlainProcessor() override { --journal->alive; }
   std::shared_ptr<bus::Configuration> GetBuses() const override { return buses_; }
   int32_t GetLatencySamples() const override { return 0; }
   std::shared_ptr<param::Registry> GetParameters() const override { return registry_; }
