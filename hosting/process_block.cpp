@@ -49,7 +49,7 @@ Vst::ProcessData& ProcessBlock::data(int32_t numSamples, Vst::IParameterChanges*
   outBus_.silenceFlags = 0;
   context_.projectTimeSamples = position_;
   position_ += numSamples;
-  data_.processMode = Vst::kOffline;
+  data_.processMode = processMode_;
   data_.symbolicSampleSize = Vst::kSample32;
   data_.numSamples = numSamples;
   data_.numInputs = 1;

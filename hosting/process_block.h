@@ -30,6 +30,8 @@ class ProcessBlock {
 
   // The context the next calls carry: the position advances with each data() call.
   Steinberg::Vst::ProcessContext& context() { return context_; }
+  // The mode the ProcessData reports; match the setup's (offline by default).
+  void setProcessMode(int32_t mode) { processMode_ = mode; }
 
   // The ProcessData for numSamples frames (at most maxFrames) with the given lists (any may be
   // null). The context's projectTimeSamples is the frame count handed out before this call.
@@ -47,6 +49,7 @@ class ProcessBlock {
   Steinberg::Vst::ProcessContext context_{};
   Steinberg::Vst::ProcessData data_;
   int64_t position_ = 0;
+  int32_t processMode_ = Steinberg::Vst::kOffline;
 };
 
 }  // namespace kestle::hosting

@@ -31,6 +31,10 @@ TEST(ProcessBlock, WiresStereoBusesListsAndContext) {
   EXPECT_EQ(block.data(1000).numSamples, 64);  // never beyond the buffers
   EXPECT_EQ(block.data(-3).numSamples, 0);
   EXPECT_EQ(block.context().projectTimeSamples, 96);
+  EXPECT_EQ(d.processMode, Vst::kOffline);
+
+  block.setProcessMode(Vst::kRealtime);
+  EXPECT_EQ(block.data(1).processMode, Vst::kRealtime);
 
   block.silence();
   EXPECT_EQ(block.input(1)[5], 0.0f);

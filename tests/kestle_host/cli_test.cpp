@@ -233,6 +233,39 @@ TEST_F(Tool, StateOutThenInReproducesTheSound) {
   EXPECT_EQ(slurp(saved), slurp(state));
 }
 
+TEST_F(Tool, StateShowsKestleEntriesWithThePluginsTitlesAndPlainValues) {
+  // Version 2, entries for Gain (id 7) at 0.75 and an unknown id 5 at 0.5, no custom block.
+  std::string bytes = "KESTLE";
+  auto le = [&bytes](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes += static_cast<char>(v >> (8 * i));
+  };
+  le(2, 4);
+  le(2, 4);
+  le(7, 4);
+  le(0x3FE8000000000000, 8);  // 0.75
+  le(5, 4);
+  le(0x3FE0000000000000, 8);  // 0.5
+  le(0, 4);
+  const std::string file = (dir_ / "kestle.state").string();
+  std::ofstream(file, std::ios::binary) << bytes;
+  ToolRun r = run({"state", bundle_, file});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Kestle state, version 2, 2 parameters\n"
+            "  id 7 \"Gain\": 0.75 (1.5 x)\n"
+            "  id 5: 0.5\n"
+            "  no custom block\n");
+  // The stand-in plug-in does not take Kestle states.
+  ToolRun check = run({"state", bundle_, file, "--check"});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.err.find("set component state: plug-in answered kResultFalse"), std::string::npos);
+
+  std::ofstream(file, std::ios::binary) << "KESTLE\x03";
+  ToolRun cut = run({"state", bundle_, file});
+  EXPECT_EQ(cut.code, 4);
+  EXPECT_NE(cut.err.find("read state version: unexpected EOF"), std::string::npos) << cut.err;
+}
+
 TEST_F(Tool, BenchReportsPerBlockAndPerFrame) {
   ToolRun r = run({"bench", bundle_, "--seconds", "0.1", "--runs", "3", "--block", "256"});
   ASSERT_EQ(r.code, 0) << r.err;

@@ -36,6 +36,7 @@ Error bench(const BenchOptions& o) {
   if (!processing) return processing.error();
 
   hosting::ProcessBlock block(o.block, o.rate);
+  block.setProcessMode(Vst::kRealtime);
   uint32_t seed = 12345;  // the same noise every run
   for (int c = 0; c < 2; ++c) {
     for (int32_t f = 0; f < o.block; ++f) {

@@ -33,7 +33,10 @@ Error show(Session& s, const StateOptions& o) {
     if (!state) return fileError(format("state %q: %s", o.file, state.error().message()));
     auto labeler = [&s](uint32_t id, double value) -> std::optional<ParameterLabel> {
       for (const ParameterEntry& p : s.parameters()) {
-        if (p.info.id == id) return ParameterLabel{p.title, s.valueText(p, value)};
+        if (p.info.id != id) continue;
+        std::string plain = formatShortest(s.controller()->normalizedParamToPlain(id, value));
+        if (!p.units.empty()) plain += " " + p.units;
+        return ParameterLabel{p.title, plain};
       }
       return std::nullopt;
     };

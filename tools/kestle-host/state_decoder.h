@@ -40,7 +40,7 @@ Result<KestleState> decodeKestleState(std::span<const uint8_t> bytes);
 // What the printer knows about a parameter, from the plug-in when one is loaded.
 struct ParameterLabel {
   std::string title;
-  std::string plain;  // the value as the plug-in prints it, with its unit
+  std::string plain;  // the plain value with its unit
 };
 using ParameterLabeler = std::function<std::optional<ParameterLabel>(uint32_t id, double value)>;
 
