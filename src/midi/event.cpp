@@ -1,3 +1,4 @@
+// Note event kinds, text form and velocity conversion (framework layer).
 #include "midi/event.h"
 
 #include <cmath>

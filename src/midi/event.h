@@ -28,6 +28,7 @@ enum class EventType : uint8_t {
 // "NoteOn", …; values without a name read "EventType(%d)". Any thread.
 std::string String(EventType type);
 
+// A plain record. Notes carry no payload, so copying one never allocates.
 struct Event {
   std::vector<uint8_t> SysEx;  // system-exclusive payload; empty for notes
   int32_t Offset = 0;          // sample position within the block or chunk it belongs to

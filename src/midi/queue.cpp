@@ -1,3 +1,4 @@
+// Offset-ordered event queues under their reader-writer locks (framework layer).
 #include "midi/queue.h"
 
 #include <algorithm>

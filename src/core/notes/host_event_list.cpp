@@ -1,3 +1,4 @@
+// Null-safe calls on the host's event list and the outgoing note record (framework core).
 #include "core/notes/host_event_list.h"
 
 namespace kestle::core {

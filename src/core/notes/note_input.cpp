@@ -1,3 +1,4 @@
+// Host note events in: conversion, per-block collection, per-range publishing (framework core).
 #include "core/notes/note_input.h"
 
 #include "core/notes/host_event_list.h"

@@ -1,3 +1,4 @@
+// Processor notes out to the host (framework core).
 #include "core/notes/note_output.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The process context: change area, block length and clearing (framework layer).
 #include "framework/process/context.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Per-bus channel views (framework layer).
 #include "framework/process/multibus.h"
 
 #include <utility>

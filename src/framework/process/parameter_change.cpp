@@ -1,3 +1,4 @@
+// Stable, allocation-free ordering of collected parameter points (framework layer).
 #include "framework/process/parameter_change.h"
 
 #include <algorithm>

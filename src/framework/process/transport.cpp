@@ -1,3 +1,4 @@
+// Transport arithmetic (framework layer).
 #include "framework/process/transport.h"
 
 namespace kestle::process {

@@ -1,3 +1,4 @@
+// Little-endian fields over byte streams (framework layer).
 #include "framework/state/little_endian.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-// Reading and applying the state stream.
+// Reading and applying the state stream (framework layer).
 #include <algorithm>
 #include <array>
 #include <bit>

@@ -1,4 +1,4 @@
-// Writing the state stream.
+// Writing the state stream (framework layer).
 #include <bit>
 
 #include "framework/state/little_endian.h"
