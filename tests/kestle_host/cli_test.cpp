@@ -1,9 +1,13 @@
 // kestle-host run as a process against the stand-in plug-in bundle: help, exit codes and messages
 // of the error paths (leaving no file behind), and renders checked sample by sample.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sndfile.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -189,6 +193,37 @@ TEST_F(Tool, RenderAppliesSettingsAndAutomationOnTheirSamples) {
       ASSERT_EQ(data[2 * i + 1], -(i + 1) / 4096.0f * gain) << "frame " << i;
     }
   }
+}
+
+// Standard error on a terminal: the bar appears for more than a few seconds of audio only.
+TEST_F(Tool, ProgressBarOnlyOnATerminalForLongFiles) {
+  auto onTerminal = [&](const std::string& in) {
+    const std::string out = (dir_ / "bar.wav").string();
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      execl(KESTLE_HOST, KESTLE_HOST, "render", bundle_.c_str(), "-i", in.c_str(), "-o", out.c_str(),
+            "-b", "16", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string seen;
+    char buf[4096];
+    while (true) {
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) seen.append(buf, static_cast<size_t>(n));
+      else if (n < 0 && errno == EINTR) continue;
+      else break;  // EIO once the child has gone
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    return seen;
+  };
+  const std::string longer = onTerminal(makeInput("six-seconds.wav", 1, 6000, 1000));
+  EXPECT_NE(longer.find("rendering ["), std::string::npos) << longer;
+  EXPECT_NE(longer.find("100%"), std::string::npos);
+  EXPECT_EQ(onTerminal(makeInput("four-seconds.wav", 1, 4000, 1000)), "");
 }
 
 TEST_F(Tool, MonoFeedsBothChannelsAndTailAddsFrames) {
