@@ -57,6 +57,7 @@ class EventBuffer {
   // Grows the output queue's capacity to at least n. Main thread (processing setup).
   void ReserveOutputEvents(size_t n);
 
+  // The queues themselves, for inspection. Any thread.
   const EventQueue& Input() const { return input_; }
   const EventQueue& Output() const { return output_; }
 

@@ -75,6 +75,7 @@ class Context {
     return events_.AppendOutputEvents(list);
   }
   void ReserveOutputEvents(size_t n) { events_.ReserveOutputEvents(n); }
+  // The queues themselves, for inspection. Any thread.
   const midi::EventBuffer& Events() const { return events_; }
 
  private:

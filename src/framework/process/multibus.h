@@ -19,7 +19,9 @@ struct BusBuffers {
   // not mapped for this block. Whoever fills the list reserves its capacity up front, so the
   // view never sees the list move.
   std::span<const Channel> Channels;
-  bus::Info BusInfo;  // snapshot taken at processing setup
+  // Snapshot taken at processing setup. Copying it copies a name and a shared flag, so views
+  // for chunks are made once at setup and only their Channels change per chunk.
+  bus::Info BusInfo;
 };
 
 struct MultiBusContext {
