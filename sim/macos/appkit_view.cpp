@@ -1,0 +1,222 @@
+// Simulated AppKit: NSResponder's forwarding along the responder chain, and NSView with its
+// hierarchy, frames, bounds, flipped coordinates, point conversion and window moves.
+// Layer: simulated platform.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim/macos/frameworks.h"
+
+namespace kestle::sim {
+
+namespace {
+
+ViewPayload* view(id v) { return payloadOf<ViewPayload>(v); }
+
+// NSResponder: events nobody handled travel up the chain and end at the window.
+
+void forward(id self, SEL op, id event) {
+  id next = send<id>(self, "nextResponder");
+  if (next != nullptr) {
+    reinterpret_cast<void (*)(id, SEL, id)>(objc_msgSend)(next, op, event);
+  } else if (auto* w = payloadOf<WindowPayload>(self)) {
+    w->unhandled.emplace_back(sel_getName(op));
+  }
+}
+
+id responderNext(id, SEL) { return nullptr; }
+BOOL no(id, SEL) { return 0; }
+BOOL yes(id, SEL) { return 1; }
+
+// NSView
+
+std::unique_ptr<Payload> newView() { return std::make_unique<ViewPayload>(); }
+
+id viewInitWithFrame(id self, SEL, Rect frame) {
+  view(self)->frame = frame;
+  return self;
+}
+id viewInit(id self, SEL) { return viewInitWithFrame(self, nullptr, Rect{}); }
+Rect viewFrame(id self, SEL) { return view(self)->frame; }
+Rect viewBounds(id self, SEL) {
+  ViewPayload* v = view(self);
+  return Rect{v->boundsOrigin, v->frame.size};
+}
+void viewSetFrame(id self, SEL, Rect frame) { view(self)->frame = frame; }
+void viewSetFrameSize(id self, SEL, Size size) { view(self)->frame.size = size; }
+void viewSetFrameOrigin(id self, SEL, Point origin) { view(self)->frame.origin = origin; }
+void viewSetBoundsOrigin(id self, SEL, Point origin) { view(self)->boundsOrigin = origin; }
+id viewSuperview(id self, SEL) { return view(self)->superview; }
+id viewWindowMethod(id self, SEL) { return viewWindow(self); }
+id viewNextResponder(id self, SEL) {
+  ViewPayload* v = view(self);
+  return v->superview != nullptr ? v->superview : v->ownerWindow;
+}
+BOOL viewIsFlipped(id self, SEL) { return view(self)->flippedHost ? 1 : 0; }
+BOOL viewAcceptsFirstMouse(id, SEL, id) { return 0; }
+void viewDrawRect(id, SEL, Rect) {}
+void viewWillMove(id, SEL, id) {}
+void viewSetNeedsDisplay(id self, SEL, BOOL flag) {
+  if (flag) ++view(self)->displayRequests;
+}
+
+// Tells the view and everything inside it that it is about to change windows.
+void announceMove(id v, id newWindow) {
+  retain(v);
+  send<void, id>(v, "viewWillMoveToWindow:", newWindow);
+  std::vector<id> children = view(v)->subviews;
+  for (id child : children) retain(child);
+  for (id child : children) {
+    announceMove(child, newWindow);
+    release(child);
+  }
+  release(v);
+}
+
+bool contains(id ancestor, id v) {
+  for (id cur = v; cur != nullptr; cur = view(cur)->superview) {
+    if (cur == ancestor) return true;
+  }
+  return false;
+}
+
+void unlink(id v) {
+  ViewPayload* p = view(v);
+  auto& siblings = view(p->superview)->subviews;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), v));
+  p->superview = nullptr;
+}
+
+void viewAddSubview(id self, SEL, id sub) {
+  if (sub == nullptr || view(sub) == nullptr || contains(sub, self)) {
+    std::fprintf(stderr, "sim: exception: NSInvalidArgumentException: addSubview: of %s\n",
+                 sub == nullptr ? "nil" : "an ancestor or a non-view");
+    std::abort();
+  }
+  if (view(sub)->superview == self) return;
+  retain(sub);
+  id oldWindow = viewWindow(sub);
+  id newWindow = viewWindow(self);
+  if (oldWindow != newWindow) {
+    if (oldWindow != nullptr) detachFirstResponder(oldWindow, sub);
+    announceMove(sub, newWindow);
+  }
+  if (view(sub)->superview != nullptr) {
+    unlink(sub);
+    release(sub);  // the old superview's reference
+  }
+  view(sub)->superview = self;
+  view(self)->subviews.push_back(sub);
+}
+
+void viewRemoveFromSuperview(id self, SEL) {
+  if (view(self)->superview == nullptr) return;
+  id window = viewWindow(self);
+  if (window != nullptr) {
+    detachFirstResponder(window, self);
+    announceMove(self, nullptr);
+  }
+  if (view(self)->superview == nullptr) return;  // moved away meanwhile
+  unlink(self);
+  release(self);
+}
+
+Point toWindow(id v, Point p) {
+  Point origin = viewOriginInWindow(v);
+  ViewPayload* pv = view(v);
+  double across = p.x - pv->boundsOrigin.x;
+  double down = p.y - pv->boundsOrigin.y;
+  double up = viewFlipped(v) ? pv->frame.size.height - down : down;
+  return Point{origin.x + across, origin.y + up};
+}
+
+Point viewConvertPointFromView(id self, SEL, Point p, id from) {
+  Point inWindow = from != nullptr ? toWindow(from, p) : p;
+  return convertFromWindow(self, inWindow);
+}
+
+}  // namespace
+
+id viewWindow(id v) {
+  id root = v;
+  while (view(root)->superview != nullptr) root = view(root)->superview;
+  return view(root)->ownerWindow;
+}
+
+bool viewFlipped(id v) { return send<BOOL>(v, "isFlipped") != 0; }
+
+Point viewOriginInWindow(id v) {
+  ViewPayload* p = view(v);
+  if (p->superview == nullptr) return p->frame.origin;
+  const Rect& f = p->frame;
+  id s = p->superview;
+  Point bottomLeft = viewFlipped(s) ? Point{f.origin.x, f.origin.y + f.size.height} : f.origin;
+  return toWindow(s, bottomLeft);
+}
+
+Point convertFromWindow(id v, Point w) {
+  Point origin = viewOriginInWindow(v);
+  ViewPayload* p = view(v);
+  double across = w.x - origin.x;
+  double up = w.y - origin.y;
+  double y = viewFlipped(v) ? p->frame.size.height - up : up;
+  return Point{p->boundsOrigin.x + across, p->boundsOrigin.y + y};
+}
+
+void detachFirstResponder(id window, id v) {
+  auto* w = payloadOf<WindowPayload>(window);
+  id responder = w->firstResponder;
+  if (responder == nullptr || view(responder) == nullptr || !contains(v, responder)) return;
+  // A responder leaving the window resigns; the window takes over whatever it answers.
+  send<BOOL>(responder, "resignFirstResponder");
+  w->firstResponder = nullptr;
+}
+
+void defineViews(Classes& c) {
+  c.NSResponder = defineClass("NSResponder", c.NSObject);
+  Class r = c.NSResponder;
+  addMethod(r, "nextResponder", imp(responderNext), "@@:");
+  addMethod(r, "acceptsFirstResponder", imp(no), "c@:");
+  addMethod(r, "becomeFirstResponder", imp(yes), "c@:");
+  addMethod(r, "resignFirstResponder", imp(yes), "c@:");
+  for (const char* name : {"keyDown:", "keyUp:", "mouseDown:", "mouseDragged:", "mouseUp:"}) {
+    addMethod(r, name, imp(forward), "v@:@");
+  }
+
+  c.NSView = defineClass("NSView", r, newView);
+  Class v = c.NSView;
+  addMethod(v, "initWithFrame:", imp(viewInitWithFrame), "@@:{CGRect={CGPoint=dd}{CGSize=dd}}");
+  addMethod(v, "init", imp(viewInit), "@@:");
+  addMethod(v, "frame", imp(viewFrame), "{CGRect={CGPoint=dd}{CGSize=dd}}@:");
+  addMethod(v, "bounds", imp(viewBounds), "{CGRect={CGPoint=dd}{CGSize=dd}}@:");
+  addMethod(v, "setFrame:", imp(viewSetFrame), "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
+  addMethod(v, "setFrameSize:", imp(viewSetFrameSize), "v@:{CGSize=dd}");
+  addMethod(v, "setFrameOrigin:", imp(viewSetFrameOrigin), "v@:{CGPoint=dd}");
+  addMethod(v, "setBoundsOrigin:", imp(viewSetBoundsOrigin), "v@:{CGPoint=dd}");
+  addMethod(v, "superview", imp(viewSuperview), "@@:");
+  addMethod(v, "window", imp(viewWindowMethod), "@@:");
+  addMethod(v, "nextResponder", imp(viewNextResponder), "@@:");
+  addMethod(v, "addSubview:", imp(viewAddSubview), "v@:@");
+  addMethod(v, "removeFromSuperview", imp(viewRemoveFromSuperview), "v@:");
+  addMethod(v, "isFlipped", imp(viewIsFlipped), "c@:");
+  addMethod(v, "isOpaque", imp(no), "c@:");
+  addMethod(v, "acceptsFirstMouse:", imp(viewAcceptsFirstMouse), "c@:@");
+  addMethod(v, "drawRect:", imp(viewDrawRect), "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
+  addMethod(v, "viewWillMoveToWindow:", imp(viewWillMove), "v@:@");
+  addMethod(v, "setNeedsDisplay:", imp(viewSetNeedsDisplay), "v@:c");
+  addMethod(v, "convertPoint:fromView:", imp(viewConvertPointFromView),
+            "{CGPoint=dd}@:{CGPoint=dd}@");
+}
+
+}  // namespace kestle::sim
+
+namespace kestle::sim {
+
+ViewPayload::~ViewPayload() {
+  for (id child : subviews) {
+    payloadOf<ViewPayload>(child)->superview = nullptr;
+    release(child);
+  }
+}
+
+}  // namespace kestle::sim
