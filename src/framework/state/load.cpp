@@ -40,8 +40,8 @@ Error discardRest(ByteReader& reader) {
   }
 }
 
-// The whole n-byte block, read before anyone sees it; grows only as bytes arrive, so a length
-// that the stream does not back allocates nothing beyond what was read.
+// The whole n-byte block, read before anyone sees it. It grows in steps as bytes arrive, so a
+// length that the stream does not back costs at most one step more than the stream holds.
 Result<std::vector<uint8_t>> readBlock(ByteReader& reader, uint64_t n) {
   std::vector<uint8_t> block;
   constexpr size_t kStep = 64 * 1024;
