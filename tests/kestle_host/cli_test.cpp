@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -94,7 +96,7 @@ class Tool : public ::testing::Test {
 TEST_F(Tool, HelpExplainsEachSubcommand) {
   ToolRun top = run({"--help"});
   EXPECT_EQ(top.code, 0);
-  for (const char* word : {"info", "render", "state", "bench", "Exit codes"}) {
+  for (const char* word : {"info", "render", "state", "bench", "signal", "Exit codes"}) {
     EXPECT_NE(top.out.find(word), std::string::npos) << word;
   }
   ToolRun render = run({"render", "--help"});
@@ -299,6 +301,28 @@ TEST_F(Tool, StateShowsKestleEntriesWithThePluginsTitlesAndPlainValues) {
   ToolRun cut = run({"state", bundle_, file});
   EXPECT_EQ(cut.code, 4);
   EXPECT_NE(cut.err.find("read state version: unexpected EOF"), std::string::npos) << cut.err;
+}
+
+TEST_F(Tool, SignalWritesClicksThenABurstThenSilence) {
+  const std::string out = (dir_ / "signal.wav").string();
+  ToolRun r = run({"signal", out, "--rate", "8000"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  int channels = 0;
+  const std::vector<float> d = readOutput(out, channels);
+  ASSERT_EQ(channels, 2);
+  ASSERT_EQ(d.size(), 2u * 24000);  // 3 s at 8 kHz
+  auto at = [&](int frame) { return d[2 * static_cast<size_t>(frame)]; };
+  for (int click : {0, 4000, 8000}) {
+    EXPECT_EQ(at(click), 0.8f) << click;
+    EXPECT_EQ(at(click + 3), 0.8f);
+    EXPECT_EQ(at(click + 4), 0.0f);
+  }
+  float peak = 0;
+  for (int i = 12000; i < 16000; ++i) peak = std::max(peak, std::abs(at(i)));
+  EXPECT_GT(peak, 0.45f);
+  EXPECT_LE(peak, 0.5f);
+  for (int i = 16000; i < 24000; ++i) ASSERT_EQ(at(i), 0.0f) << i;
+  EXPECT_EQ(d[1], d[0]);
 }
 
 TEST_F(Tool, BenchReportsPerBlockAndPerFrame) {

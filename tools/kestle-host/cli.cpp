@@ -35,7 +35,8 @@ void addSetup(CLI::App* cmd, SetupOptions& o) {
 
 int run(int argc, char** argv) {
   CLI::App app{"kestle-host: a command-line VST 3 host. Loads any VST 3 bundle and lists it, renders\n"
-               "audio files through it, shows and saves its state, and measures its speed.",
+               "audio files through it, shows and saves its state, and measures its speed; also writes\n"
+               "a test signal to render.",
                "kestle-host"};
   app.footer(kExitCodes);
   app.require_subcommand(1);
@@ -86,6 +87,14 @@ int run(int argc, char** argv) {
   benchCmd->add_option("--seconds", bench.seconds, "audio seconds per run")->capture_default_str();
   benchCmd->add_option("--runs", bench.runs, "number of runs")->capture_default_str();
 
+  SignalOptions signal;
+  CLI::App* signalCmd = app.add_subcommand(
+      "signal", "write a stereo test signal: three clicks half a second apart, then a 440 Hz sine "
+                "burst, then silence for the effect's echoes");
+  signalCmd->add_option("output", signal.output, "output file (.wav, .aiff or .flac)")->required();
+  signalCmd->add_option("--rate", signal.rate, "sample rate")->capture_default_str();
+  signalCmd->add_option("--seconds", signal.seconds, "length in seconds")->capture_default_str();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -100,6 +109,7 @@ int run(int argc, char** argv) {
   if (*infoCmd) return runInfo(info);
   if (*renderCmd) return runRender(render);
   if (*stateCmd) return runState(state);
+  if (*signalCmd) return runSignal(signal);
   return runBench(bench);
 }
 

@@ -47,9 +47,16 @@ struct BenchOptions {
   int32_t runs = 5;
 };
 
+struct SignalOptions {
+  std::string output;
+  double rate = 48000;
+  double seconds = 3;
+};
+
 int runInfo(const InfoOptions& options);
 int runRender(const RenderOptions& options);
 int runState(const StateOptions& options);
 int runBench(const BenchOptions& options);
+int runSignal(const SignalOptions& options);
 
 }  // namespace kestle::host_tool
