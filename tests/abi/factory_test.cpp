@@ -154,5 +154,17 @@ TEST_F(Factory, CreateInstanceAnswers) {
   EXPECT_EQ(obj, nullptr);
 }
 
+TEST_F(Factory, InstancesOutliveTheFactory) {
+  void* obj = nullptr;
+  ASSERT_EQ(factory->createInstance(cidText(1), Steinberg::Vst::IComponent::iid, &obj),
+            Steinberg::kResultOk);
+  auto* component = static_cast<Steinberg::Vst::IComponent*>(obj);
+  EXPECT_EQ(factory->release(), 0u);
+  factory = sharedFactory();  // for TearDown
+  EXPECT_EQ(component->initialize(nullptr), Steinberg::kResultOk);
+  EXPECT_EQ(component->getBusCount(Steinberg::Vst::kAudio, Steinberg::Vst::kOutput), 1);
+  EXPECT_EQ(component->release(), 0u);
+}
+
 }  // namespace
 }  // namespace kestle::abi
