@@ -1,25 +1,22 @@
 // Host side: the recording plug frame.
 #include "hosting/plug_frame.h"
 
-#include "hosting/run_loop.h"
-
 namespace kestle::hosting {
 
 using namespace Steinberg;
 
-PlugFrameRecorder::PlugFrameRecorder(RunLoopRecorder* runLoop) : runLoop_(runLoop) {
-  if (runLoop_) runLoop_->addRef();
+PlugFrameRecorder::PlugFrameRecorder(FUnknown* companion) : companion_(companion) {
+  if (companion_) companion_->addRef();
 }
 
 PlugFrameRecorder::~PlugFrameRecorder() {
-  if (runLoop_) runLoop_->release();
+  if (companion_) companion_->release();
 }
 
 tresult PLUGIN_API PlugFrameRecorder::queryInterface(const TUID iid, void** obj) {
-  if (obj && runLoop_ && FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid)) {
-    return runLoop_->queryInterface(iid, obj);
-  }
-  return HostObject::queryInterface(iid, obj);
+  const tresult own = HostObject::queryInterface(iid, obj);
+  if (own == kResultOk || !companion_ || !obj) return own;
+  return companion_->queryInterface(iid, obj);
 }
 
 tresult PLUGIN_API PlugFrameRecorder::resizeView(IPlugView* view, ViewRect* newSize) {

@@ -1,5 +1,5 @@
-// Host side: an IPlugFrame that records resize requests and, when given a run loop, offers it
-// through queryInterface as Linux hosts do.
+// Host side: an IPlugFrame that records resize requests. Given a companion object (a run loop),
+// it answers queryInterface for whatever that object offers, as Linux hosts' frames offer IRunLoop.
 #pragma once
 
 #include <mutex>
@@ -10,8 +10,6 @@
 
 namespace kestle::hosting {
 
-class RunLoopRecorder;
-
 struct ResizeRequest {
   Steinberg::IPlugView* view;  // identity only
   Steinberg::ViewRect rect;    // zero when the plug-in passed no rectangle
@@ -20,8 +18,8 @@ struct ResizeRequest {
 
 class PlugFrameRecorder final : public HostObject<Steinberg::IPlugFrame> {
  public:
-  // runLoop may be null: the frame then offers only IPlugFrame.
-  explicit PlugFrameRecorder(RunLoopRecorder* runLoop = nullptr);
+  // companion may be null: the frame then offers only IPlugFrame.
+  explicit PlugFrameRecorder(Steinberg::FUnknown* companion = nullptr);
   ~PlugFrameRecorder() override;
 
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
@@ -35,7 +33,7 @@ class PlugFrameRecorder final : public HostObject<Steinberg::IPlugFrame> {
   std::vector<ResizeRequest> resizeRequests() const;
 
  private:
-  RunLoopRecorder* runLoop_;  // one counted reference
+  Steinberg::FUnknown* companion_;  // one counted reference
   Steinberg::tresult answer_ = Steinberg::kResultOk;
   bool resizeCallsOnSize_ = false;
   mutable std::mutex mu_;

@@ -125,7 +125,7 @@ class View final : public HostObject<IPlugView> {
 
 TEST(PlugFrameRecorder, RecordsResizesAndOffersTheRunLoop) {
   auto loop = make<RunLoopRecorder>();
-  auto frame = make<PlugFrameRecorder>(loop.get());
+  auto frame = make<PlugFrameRecorder>(loop->unknown());
   EXPECT_EQ(refCount(loop->unknown()), 2);
   Ref<Linux::IRunLoop> offered = queryInterface<Linux::IRunLoop>(frame->unknown());
   EXPECT_EQ(offered.get(), static_cast<Linux::IRunLoop*>(loop.get()));
