@@ -65,6 +65,7 @@ Rect frameOf(id view);
 int displayRequests(id view);
 void setBackground(id view, Rgba color);
 void setTahomaInstalled(bool installed);
+// Objects alive now, shared instances and constants not counted.
 int64_t liveObjects();
 int64_t autoreleasesWithoutPool();
 int64_t danglingObservers();

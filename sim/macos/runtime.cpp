@@ -140,6 +140,7 @@ id autorelease(id obj) {
 
 id makeImmortal(id obj) {
   static_cast<Object*>(obj)->immortal = true;
+  live.fetch_sub(1);  // shared instances are not what a test could leave behind
   return obj;
 }
 

@@ -1,0 +1,66 @@
+// The toolkit's binding of the Objective-C runtime and AppKit (`load`): the message shapes,
+// selectors and classes the host view container needs, bound once per process. Layer: native
+// view toolkit (platform binding).
+#pragma once
+
+#include <cstdint>
+
+#include "support/result.h"
+
+namespace kestle::cocoa {
+
+// The platform's double-precision geometry records.
+struct Point {
+  double X, Y;
+};
+struct Size {
+  double W, H;
+};
+struct Rect {
+  double X, Y, W, H;
+};
+
+struct selectors {
+  void *isMainThread, *bounds, *isFlipped, *alloc, *initWithFrame, *addSubview, *superview,
+      *setFrame, *setFrameSize, *removeFromSuperview, *release, *init, *setTypesetterBehavior,
+      *setUsesFontLeading, *objectForKey, *defaultBaselineOffsetForFont, *drawWithRect,
+      *initWithBytes;
+};
+
+struct runtimeAPI {
+  void* (*poolPush)();
+  void (*poolPop)(void* pool);
+  void* msgSendSuper;  // objc_msgSendSuper, cast to a message shape where used
+  void* (*registerName)(const char* name);
+  void* (*getClass)(const char* name);
+  void* msgSend;       // objc_msgSend itself, for the other bindings' shapes
+  // objc_msgSend in the shapes the container sends.
+  void* (*send)(void* object, void* selector);  // → object (an unsigned 64-bit word)
+  bool (*sendBool)(void* object, void* selector);
+  void (*sendRect)(void* object, void* selector, Rect rect);
+  void (*sendSize)(void* object, void* selector, Size size);
+  void* (*sendRectObject)(void* object, void* selector, Rect rect);
+  void (*sendObject)(void* object, void* selector, void* argument);
+  // objc_msgSend_stret: rectangles come back through memory on this processor.
+  Rect (*stretRect)(void* object, void* selector);
+  void *NSView, *NSThread, *NSEvent;
+  selectors sel;
+};
+
+// The binding, made on first use; its error is final. Any thread.
+Result<const runtimeAPI*> load();
+
+// An autorelease pool for the scope, popped on every way out.
+class autoreleasePool {
+ public:
+  explicit autoreleasePool(const runtimeAPI* api) : api_(api), pool_(api->poolPush()) {}
+  ~autoreleasePool() { api_->poolPop(pool_); }
+  autoreleasePool(const autoreleasePool&) = delete;
+  autoreleasePool& operator=(const autoreleasePool&) = delete;
+
+ private:
+  const runtimeAPI* api_;
+  void* pool_;
+};
+
+}  // namespace kestle::cocoa

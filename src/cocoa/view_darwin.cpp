@@ -1,0 +1,92 @@
+// The host view container: Open, Resize and Close. Layer: native view toolkit.
+#include "cocoa/view_darwin.h"
+
+#include <utility>
+
+#include "support/format.h"
+
+namespace kestle::cocoa {
+
+namespace {
+
+// The parent's top-left corner in both coordinate systems.
+Rect placement(const runtimeAPI* api, void* parent, double width, double height) {
+  Rect bounds = api->stretRect(parent, api->sel.bounds);
+  bool flipped = api->sendBool(parent, api->sel.isFlipped);
+  double y = flipped ? bounds.Y : bounds.Y + bounds.H - height;
+  return Rect{bounds.X, y, width, height};
+}
+
+}  // namespace
+
+View::View(View&& other) noexcept
+    : api_(other.api_), child_(std::exchange(other.child_, nullptr)), stop_(std::move(other.stop_)) {
+  other.stop_ = nullptr;
+}
+
+View& View::operator=(View&& other) noexcept {
+  if (this != &other) {
+    Close();
+    api_ = other.api_;
+    child_ = std::exchange(other.child_, nullptr);
+    stop_ = std::exchange(other.stop_, nullptr);
+  }
+  return *this;
+}
+
+View::~View() { Close(); }
+
+Result<View> Open(void* parent, int32_t width, int32_t height, std::chrono::nanoseconds interval,
+                  std::function<void()> tick) {
+  bool noInterval = interval.count() == 0;
+  bool noCallback = !tick;
+  if (parent == nullptr || width <= 0 || height <= 0 || interval.count() < 0 ||
+      noInterval != noCallback) {
+    return ErrInvalidAttachment;
+  }
+  auto bound = load();
+  if (!bound) return bound.error();
+  const runtimeAPI* api = *bound;
+  if (!api->sendBool(api->NSThread, api->sel.isMainThread)) return ErrNotMainThread;
+
+  autoreleasePool pool(api);
+  Rect frame = placement(api, parent, width, height);
+  void* container =
+      api->sendRectObject(api->send(api->NSView, api->sel.alloc), api->sel.initWithFrame, frame);
+  if (container == nullptr) return ErrCreateView;
+  api->sendObject(parent, api->sel.addSubview, container);
+  View view(api, container);
+  if (tick) {
+    auto stop = ui::uitimer::Start(interval, std::move(tick));
+    if (!stop) {
+      view.Close();
+      return errorf("Cocoa editor timer: %w", stop.error());
+    }
+    view.stop_ = std::move(*stop);
+  }
+  return view;
+}
+
+Error View::Resize(int32_t width, int32_t height) {
+  if (child_ == nullptr || width <= 0 || height <= 0) return ErrInvalidSize;
+  autoreleasePool pool(api_);
+  void* superview = api_->send(child_, api_->sel.superview);
+  if (superview != nullptr) {
+    api_->sendRect(child_, api_->sel.setFrame, placement(api_, superview, width, height));
+  } else {
+    api_->sendSize(child_, api_->sel.setFrameSize, Size{double(width), double(height)});
+  }
+  return Error();
+}
+
+void View::Close() {
+  if (child_ == nullptr) return;
+  void* container = std::exchange(child_, nullptr);
+  ui::uitimer::StopFunc stop = std::exchange(stop_, nullptr);
+  if (stop) stop();
+  autoreleasePool pool(api_);
+  api_->send(container, api_->sel.removeFromSuperview);
+  api_->send(container, api_->sel.release);
+}
+
+}  // namespace kestle::cocoa
