@@ -1,5 +1,6 @@
 // Host side: an IBStream over a byte vector, with switches that make each operation fail or come
-// up short, so a plug-in's handling of a misbehaving host stream can be tested.
+// up short, so a plug-in's handling of a misbehaving host stream can be tested. Like a host's
+// stream, it serves one thread at a time.
 #pragma once
 
 #include <cstdint>

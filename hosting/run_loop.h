@@ -1,5 +1,7 @@
 // Host side: a Linux IRunLoop that records registrations and fires the registered timers when the
 // test or tool asks, holding a counted reference on each handler while it is registered.
+// Registration may come from any thread; fireTimers runs the ticks on the caller's thread, which
+// plays the host's main thread.
 #pragma once
 
 #include <cstdint>

@@ -140,6 +140,8 @@ TEST(StateDecoder, RefusalsCarryTheFormatsTexts) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), c.message);
   }
+  EXPECT_TRUE(is(decodeKestleState(head(9, 0).b).error(), ErrUnsupportedVersion));
+  EXPECT_TRUE(is(decodeKestleState(head(2, -4).b).error(), ErrInvalidFormat));
 }
 
 TEST(StateDecoder, OtherPluginsStateAsHex) {

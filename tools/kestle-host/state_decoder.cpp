@@ -14,8 +14,6 @@ namespace {
 constexpr uint8_t kMagic[6] = {'K', 'E', 'S', 'T', 'L', 'E'};
 constexpr uint32_t kVersion = 2;
 constexpr uint64_t kCustomLimit = 67108864;  // 64 MiB, as a loader refuses
-const Error ErrInvalidFormat = Error::New("invalid state format");
-const Error ErrUnsupportedVersion = Error::New("unsupported state version");
 
 template <class T>
 Error readLittle(ByteReader& r, T& out) {

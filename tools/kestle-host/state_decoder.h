@@ -14,6 +14,10 @@
 
 namespace kestle::host_tool {
 
+// The format's own refusals, with the texts a Kestle module's loader uses.
+inline const Error ErrInvalidFormat = Error::New("invalid state format");
+inline const Error ErrUnsupportedVersion = Error::New("unsupported state version");
+
 struct StateEntry {
   uint32_t id;
   uint64_t bits;  // the stored pattern, as saved
