@@ -41,36 +41,39 @@ TEST(HostObjects, UnusableObjectsGetNeutralAnswers) {
   funknown_release(nullptr);
 }
 
-// A queue whose getPoint (slot 5) answers what the test says and counts its calls.
-struct PointQueue {
-  static inline int calls = 0;
-  static inline tresult answer = kResultOk;
-  static tresult getPoint(void*, int32_t, int32_t& offset, double& value) {
+// A queue whose getPoint answers what the test says and counts its calls.
+class PointQueue final : public hosting::HostObject<IParamValueQueue> {
+ public:
+  Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return 1; }
+  Steinberg::int32 PLUGIN_API getPointCount() override { return 1; }
+  tresult PLUGIN_API getPoint(Steinberg::int32, Steinberg::int32& offset, double& value) override {
     ++calls;
     offset = 12;
     value = 0.75;
     return answer;
   }
+  tresult PLUGIN_API addPoint(Steinberg::int32, double, Steinberg::int32&) override {
+    return kResultFalse;
+  }
+  int calls = 0;
+  tresult answer = kResultOk;
 };
 
 TEST(HostObjects, GetPointWritesTheValueOnlyOnSuccess) {
-  CTable<6> queue;
-  queue.slots[5] = reinterpret_cast<void*>(&PointQueue::getPoint);
-  auto* q = queue.as<IParamValueQueue>();
+  auto q = hosting::Ref<PointQueue>::adopt(new PointQueue);
   int32_t offset = 0;
   double value = 0.5;
 
-  PointQueue::calls = 0;
-  EXPECT_EQ(getPoint(q, 0, &offset, nullptr), kResultFalse);
-  EXPECT_EQ(getPoint(q, 0, nullptr, &value), kResultFalse);
-  EXPECT_EQ(PointQueue::calls, 0);
+  EXPECT_EQ(getPoint(q.get(), 0, &offset, nullptr), kResultFalse);
+  EXPECT_EQ(getPoint(q.get(), 0, nullptr, &value), kResultFalse);
+  EXPECT_EQ(q->calls, 0);
 
-  PointQueue::answer = kResultFalse;
-  EXPECT_EQ(getPoint(q, 0, &offset, &value), kResultFalse);
+  q->answer = kResultFalse;
+  EXPECT_EQ(getPoint(q.get(), 0, &offset, &value), kResultFalse);
   EXPECT_EQ(value, 0.5);
 
-  PointQueue::answer = kResultOk;
-  EXPECT_EQ(getPoint(q, 0, &offset, &value), kResultOk);
+  q->answer = kResultOk;
+  EXPECT_EQ(getPoint(q.get(), 0, &offset, &value), kResultOk);
   EXPECT_EQ(offset, 12);
   EXPECT_EQ(value, 0.75);
 }
