@@ -1,5 +1,6 @@
-// A small third-party-style VST 3 module for host tests: two classes, "Fake Gain" and
-// "Fake Gain Wide", each one object that is component, processor and controller. Parameters:
+// A small third-party-style VST 3 module for host tests: "Fake Gain" and "Fake Gain Wide", each
+// one object that is component, processor and controller, and "Fake Gain Split", whose controller
+// is a class of its own ("Fake Gain Split Controller") that the host connects. Parameters:
 // Gain (id 7, plain 0..2 or 0..4 for Wide, unit "x", default 1) applied per sample with
 // sample-accurate steps, and Mode (id 9, three steps "A", "B", "C"), which only travels in state.
 // It refuses sample rates above 192 kHz and state that is not its own 20 bytes.
@@ -15,6 +16,7 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "support/utf.h"
 
@@ -29,15 +31,42 @@ constexpr const char* kModes[] = {"A", "B", "C"};
 
 const TUID kGainCid = {'F', 'a', 'k', 'e', 'G', 'a', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 1};
 const TUID kWideCid = {'F', 'a', 'k', 'e', 'G', 'a', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 2};
+const TUID kSplitCid = {'F', 'a', 'k', 'e', 'G', 'a', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 3};
+const TUID kSplitControllerCid = {'F', 'a', 'k', 'e', 'G', 'a', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 4};
 
-class Plugin final : public kestle::hosting::HostObject<IComponent, IAudioProcessor, IEditController> {
+// Which side of a plug-in one object plays.
+enum class Role { Whole, Component, Controller };
+
+class Plugin final
+    : public kestle::hosting::HostObject<IComponent, IAudioProcessor, IEditController, IConnectionPoint> {
  public:
-  explicit Plugin(double range) : range_(range) {}
+  Plugin(double range, Role role) : range_(range), role_(role) {}
+  ~Plugin() override {
+    if (peer_) peer_->release();
+  }
+
+  tresult PLUGIN_API connect(IConnectionPoint* other) override {
+    if (!other || peer_) return kResultFalse;
+    peer_ = other;
+    peer_->addRef();
+    return kResultOk;
+  }
+  tresult PLUGIN_API disconnect(IConnectionPoint* other) override {
+    if (!peer_ || other != peer_) return kResultFalse;
+    peer_->release();
+    peer_ = nullptr;
+    return kResultOk;
+  }
+  tresult PLUGIN_API notify(IMessage*) override { return kResultOk; }
 
   tresult PLUGIN_API initialize(FUnknown*) override { return kResultOk; }
   tresult PLUGIN_API terminate() override { return kResultOk; }
 
-  tresult PLUGIN_API getControllerClassId(TUID) override { return kResultFalse; }
+  tresult PLUGIN_API getControllerClassId(TUID cid) override {
+    if (role_ != Role::Component) return kResultFalse;
+    std::memcpy(cid, kSplitControllerCid, sizeof(TUID));
+    return kResultOk;
+  }
   tresult PLUGIN_API setIoMode(IoMode) override { return kResultOk; }
   int32 PLUGIN_API getBusCount(MediaType type, BusDirection) override {
     return type == kAudio ? 1 : 0;
@@ -217,10 +246,21 @@ class Plugin final : public kestle::hosting::HostObject<IComponent, IAudioProces
   tresult PLUGIN_API setComponentHandler(IComponentHandler*) override { return kResultOk; }
   IPlugView* PLUGIN_API createView(FIDString) override { return nullptr; }
 
+ protected:
+  bool offers(const TUID iid) const override {
+    const bool component = FUnknownPrivate::iidEqual(iid, IComponent::iid) ||
+                           FUnknownPrivate::iidEqual(iid, IAudioProcessor::iid);
+    if (FUnknownPrivate::iidEqual(iid, IConnectionPoint::iid)) return role_ != Role::Whole;
+    if (FUnknownPrivate::iidEqual(iid, IEditController::iid)) return role_ != Role::Component;
+    return !component || role_ != Role::Controller;
+  }
+
  private:
   const double range_;
+  const Role role_;
   double gain_ = 0.5;
   double mode_ = 0.0;
+  IConnectionPoint* peer_ = nullptr;  // one counted reference while connected
 };
 
 class Factory final : public kestle::hosting::HostObject<IPluginFactory> {
@@ -230,21 +270,31 @@ class Factory final : public kestle::hosting::HostObject<IPluginFactory> {
     *info = PFactoryInfo("Fake Works", "https://fake.example", "", PFactoryInfo::kUnicode);
     return kResultOk;
   }
-  int32 PLUGIN_API countClasses() override { return 2; }
+  int32 PLUGIN_API countClasses() override { return 4; }
   tresult PLUGIN_API getClassInfo(int32 index, PClassInfo* info) override {
-    if (!info || index < 0 || index > 1) return kInvalidArgument;
-    *info = PClassInfo(index == 0 ? kGainCid : kWideCid, PClassInfo::kManyInstances,
-                       kVstAudioEffectClass, index == 0 ? "Fake Gain" : "Fake Gain Wide");
+    static const struct {
+      const TUID* cid;
+      const char* category;
+      const char* name;
+    } classes[] = {{&kGainCid, kVstAudioEffectClass, "Fake Gain"},
+                   {&kWideCid, kVstAudioEffectClass, "Fake Gain Wide"},
+                   {&kSplitCid, kVstAudioEffectClass, "Fake Gain Split"},
+                   {&kSplitControllerCid, kVstComponentControllerClass, "Fake Gain Split Controller"}};
+    if (!info || index < 0 || index > 3) return kInvalidArgument;
+    const auto& c = classes[index];
+    *info = PClassInfo(*c.cid, PClassInfo::kManyInstances, c.category, c.name);
     return kResultOk;
   }
   tresult PLUGIN_API createInstance(FIDString cid, FIDString iid, void** obj) override {
     if (!obj) return kInvalidArgument;
     *obj = nullptr;
-    double range = 0;
-    if (std::memcmp(cid, kGainCid, 16) == 0) range = 2;
+    double range = 2;
+    Role role = Role::Whole;
     if (std::memcmp(cid, kWideCid, 16) == 0) range = 4;
-    if (range == 0) return kNoInterface;
-    auto* p = new Plugin(range);
+    else if (std::memcmp(cid, kSplitCid, 16) == 0) role = Role::Component;
+    else if (std::memcmp(cid, kSplitControllerCid, 16) == 0) role = Role::Controller;
+    else if (std::memcmp(cid, kGainCid, 16) != 0) return kNoInterface;
+    auto* p = new Plugin(range, role);
     const tresult r = p->queryInterface(iid, obj);
     p->release();
     return r;

@@ -141,7 +141,8 @@ TEST_F(Tool, ErrorPathsAnswerTheirCodeAndLeaveNoFile) {
       {{"render", bundle_, "-i", notAudio, "-o", out}, 4, "notaudio.wav"},
       {{"render", bundle_, "-i", in, "-o", (dir_ / "out.mp3").string()}, 4, "unsupported output format"},
       {{"render", bundle_, "-i", in, "-o", out, "--class", "Nope"}, 2,
-       "unknown class \"Nope\" (classes: \"Fake Gain\", \"Fake Gain Wide\")"},
+       "unknown class \"Nope\" (classes: \"Fake Gain\", \"Fake Gain Wide\", \"Fake Gain Split\", "
+       "\"Fake Gain Split Controller\")"},
       {{"render", bundle_, "-i", in, "-o", out, "--set", "Volume=1"}, 2,
        "unknown parameter \"Volume\" in class \"Fake Gain\" (parameters: \"Gain\", \"Mode\")"},
       {{"render", bundle_, "-i", in, "-o", out, "--set", "Gain=3"}, 2,
@@ -226,6 +227,24 @@ TEST_F(Tool, ProgressBarOnlyOnATerminalForLongFiles) {
   EXPECT_NE(longer.find("rendering ["), std::string::npos) << longer;
   EXPECT_NE(longer.find("100%"), std::string::npos);
   EXPECT_EQ(onTerminal(makeInput("four-seconds.wav", 1, 4000, 1000)), "");
+}
+
+// A processor with its own controller hears the settings only through parameter changes.
+TEST_F(Tool, SettingsReachAProcessorWithASeparateController) {
+  const std::string in = makeInput("in.wav", 2, 64);
+  const std::string out = (dir_ / "split.wav").string();
+  ToolRun r = run({"render", bundle_, "-i", in, "-o", out, "--class", "Fake Gain Split", "--set", "Gain=0.5"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  int channels = 0;
+  const std::vector<float> d = readOutput(out, channels);
+  ASSERT_EQ(d.size(), 128u);
+  EXPECT_EQ(d[0], 1 / 4096.0f * 0.5f);
+  EXPECT_EQ(d[127], -64 / 4096.0f * 0.5f);
+
+  ToolRun info = run({"info", bundle_});
+  EXPECT_NE(info.out.find("class 3: \"Fake Gain Split Controller\"\n  category \"Component Controller Class\""),
+            std::string::npos)
+      << info.out;
 }
 
 TEST_F(Tool, MonoFeedsBothChannelsAndTailAddsFrames) {
