@@ -127,6 +127,7 @@ TEST_F(Tool, ErrorPathsAnswerTheirCodeAndLeaveNoFile) {
   const std::string out = (dir_ / "out.wav").string();
   const std::string garbage = (dir_ / "garbage.bin").string();
   std::ofstream(garbage) << "not a state";
+  fs::create_directories(dir_ / "Empty.vst3" / "Contents");
   const std::string notAudio = (dir_ / "notaudio.wav").string();
   std::ofstream(notAudio) << "RIFF nonsense";
   struct Case {
@@ -136,7 +137,8 @@ TEST_F(Tool, ErrorPathsAnswerTheirCodeAndLeaveNoFile) {
   };
   const std::vector<Case> cases = {
       {{"render", (dir_ / "None.vst3").string(), "-i", in, "-o", out}, 3, "not found"},
-      {{"render", in, "-i", in, "-o", out}, 3, "load module"},  // a file that is no library
+      {{"render", in, "-i", in, "-o", out}, 3, "invalid ELF header"},  // the loader's own words
+      {{"info", (dir_ / "Empty.vst3").string()}, 3, "no module binary in the bundle"},
       {{"render", bundle_, "-i", (dir_ / "none.wav").string(), "-o", out}, 4, "none.wav"},
       {{"render", bundle_, "-i", notAudio, "-o", out}, 4, "notaudio.wav"},
       {{"render", bundle_, "-i", in, "-o", (dir_ / "out.mp3").string()}, 4, "unsupported output format"},
