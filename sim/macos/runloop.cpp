@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -69,6 +70,8 @@ id unschedule(MainLoop& l, id t) {
 
 bool onMainThread() { return syscall(SYS_gettid) == getpid(); }
 
+std::atomic<bool> refuseTimers{false};
+
 }  // namespace
 
 void defineRunLoop(Classes& c) { c.CFRunLoopTimer = defineClass("__NSCFTimer", c.NSObject, newTimer); }
@@ -125,6 +128,8 @@ bool runMainLoop(double seconds, bool realTime) {
   return true;
 }
 
+void setTimerCreationFails(bool fails) { refuseTimers.store(fails); }
+
 size_t scheduledTimers() {
   std::lock_guard lock(loop().mu);
   return loop().timers.size();
@@ -152,7 +157,7 @@ KESTLE_SIM_EXPORT id CFRunLoopGetMain(void) {
 KESTLE_SIM_EXPORT id CFRunLoopTimerCreate(void* /*allocator*/, double fireDate, double interval,
                                           unsigned long /*flags*/, long order, Callout callout,
                                           TimerContext* context) {
-  if (callout == nullptr) return nullptr;
+  if (callout == nullptr || refuseTimers.load()) return nullptr;
   id t = allocInstance(classes().CFRunLoopTimer);
   TimerPayload* p = timer(t);
   p->fireTime = fireDate;

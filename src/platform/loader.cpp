@@ -1,3 +1,4 @@
+// The system-library loader over dlopen / dlsym. Layer: platform services.
 #include "platform/loader.h"
 
 #include <dlfcn.h>

@@ -46,6 +46,19 @@ TEST(HostView, RefusesBadAttachmentsAndLeavesNothingBehind) {
   EXPECT_EQ(sim::scheduledTimers(), 0u);
 }
 
+TEST(HostView, ATimerFailureClosesTheContainerAgain) {
+  Window w(true);
+  int64_t before = sim::liveObjects();
+  sim::setTimerCreationFails(true);
+  auto view = Open(w.parent(), 301, 146, 20ms, [] {});
+  sim::setTimerCreationFails(false);
+  ASSERT_FALSE(view);
+  EXPECT_EQ(view.error().message(), "Cocoa editor timer: uitimer: CFRunLoopTimerCreate failed");
+  EXPECT_TRUE(is(view.error(), ui::uitimer::ErrTimerCreate));
+  EXPECT_TRUE(subviews(w.parent()).empty());
+  EXPECT_EQ(sim::liveObjects(), before);
+}
+
 TEST(HostView, RefusesToOpenOffTheMainThread) {
   Window w(true);
   Error err;

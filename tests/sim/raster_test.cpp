@@ -24,6 +24,8 @@ void CGContextBeginPath(void*);
 void CGContextStrokePath(void*);
 void CGContextMoveToPoint(void*, double, double);
 void CGContextAddLineToPoint(void*, double, double);
+void NSRectFill(kestle::sim::Rect);
+void NSRectClip(kestle::sim::Rect);
 extern id const NSFontAttributeName;
 }
 
@@ -147,6 +149,21 @@ TEST(Raster, AntialiasingCoversPartlyAndTheStateRestores) {
   EXPECT_EQ(b.pixel(10, 30), kRed);
   EXPECT_EQ(b.pixel(49, 31), kRed);
   EXPECT_EQ(b.pixel(50, 31), kWhite);
+}
+
+TEST(Raster, AppKitRectFunctionsFillAndClipTheCurrentContext) {
+  NSRectFill(Rect{{0, 0}, {5, 5}});  // outside drawing: nothing to draw into, no failure
+  Canvas canvas(true);
+  Bitmap b = canvas.draw([](void* cg) {
+    noAntialias(cg);
+    NSRectClip(Rect{{2, 2}, {3, 30}});
+    NSRectFill(Rect{{0, 0}, {10, 4}});
+  });
+  EXPECT_EQ(b.pixel(11, 12), kWhite);
+  EXPECT_EQ(b.pixel(12, 12), kBlack);
+  EXPECT_EQ(b.pixel(14, 13), kBlack);
+  EXPECT_EQ(b.pixel(15, 13), kWhite);
+  EXPECT_EQ(b.pixel(12, 14), kWhite);
 }
 
 TEST(Raster, TextDrawsTheBitmapFontAtItsBaseline) {

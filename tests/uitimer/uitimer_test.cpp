@@ -34,6 +34,19 @@ TEST(UITimer, RejectsIntervalsAndCallbacksItCannotRun) {
   EXPECT_EQ(sim::scheduledTimers(), 0u);
 }
 
+TEST(UITimer, ATimerTheRunLoopCannotCreateIsReportedAndForgotten) {
+  sim::setTimerCreationFails(true);
+  auto stop = Start(20ms, [] {});
+  sim::setTimerCreationFails(false);
+  ASSERT_FALSE(stop);
+  EXPECT_EQ(stop.error(), ErrTimerCreate);
+  EXPECT_EQ(stop.error().message(), "uitimer: CFRunLoopTimerCreate failed");
+  EXPECT_EQ(sim::scheduledTimers(), 0u);
+  auto next = Start(20ms, [] {});
+  ASSERT_TRUE(next);
+  (*next)();
+}
+
 TEST(UITimer, TicksEveryIntervalWhileTheLoopRunsAndNeverAfterStop) {
   struct Case {
     std::chrono::nanoseconds interval;

@@ -1,3 +1,5 @@
+// Binding CoreFoundation's run-loop timers and the autorelease pool functions, once.
+// Layer: framework services (platform binding).
 #include "ui/uitimer/corefoundation_darwin.h"
 
 #include <exception>

@@ -1,5 +1,6 @@
 // The UI timer registry, Start and the tick: ids map to callbacks under one mutex, which is never
 // held while a callback runs, so callbacks may start and stop timers, their own included.
+// Layer: framework services.
 #include "ui/uitimer/uitimer.h"
 
 #include <atomic>
