@@ -1,7 +1,8 @@
 // Framework core: the handle registry.
 #include "core/component/handle_registry.h"
 
-#include <atomic>
+#include "core/boundary/published.h"
+
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -13,7 +14,7 @@ namespace {
 using Table = std::vector<std::shared_ptr<componentWrapper>>;
 
 struct Registry {
-  std::atomic<std::shared_ptr<const Table>> componentTable;
+  Published<Table> componentTable;
   std::mutex componentsMu;
   Handle nextID = 1;
 };

@@ -2,16 +2,16 @@
 #include "core/registration/classes.h"
 
 #include <algorithm>
-#include <atomic>
 
+#include "core/boundary/published.h"
 #include "support/format.h"
 
 namespace kestle::core {
 
 namespace {
 
-std::atomic<std::shared_ptr<const ClassList>>& published() {
-  static std::atomic<std::shared_ptr<const ClassList>> list;
+Published<ClassList>& published() {
+  static Published<ClassList> list;
   return list;
 }
 

@@ -1,17 +1,17 @@
 // Framework core, class registration: the current factory information.
 #include "core/registration/factory_info.h"
 
-#include <atomic>
 #include <memory>
 
+#include "core/boundary/published.h"
 #include "core/registration/settings.h"
 
 namespace kestle::core {
 
 namespace {
 
-std::atomic<std::shared_ptr<const FactoryInfo>>& globalFactoryInfo() {
-  static std::atomic<std::shared_ptr<const FactoryInfo>> info{
+Published<FactoryInfo>& globalFactoryInfo() {
+  static Published<FactoryInfo> info{
       std::make_shared<const FactoryInfo>(FactoryInfo{kDefaultVendor, kDefaultURL, kDefaultEmail})};
   return info;
 }
