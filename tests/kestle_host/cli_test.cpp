@@ -152,7 +152,7 @@ TEST_F(Tool, ErrorPathsAnswerTheirCodeAndLeaveNoFile) {
       {{"render", bundle_, "-i", in, "-o", out, "--set", "Mode=Z"}, 2, "\"Mode\" does not accept \"Z\""},
       {{"render", bundle_, "-i", in, "-o", out, "--set", "Gain"}, 2, "expected NAME=VALUE"},
       {{"render", bundle_, "-i", in, "-o", out, "--automate", "Gain@x=1"}, 2, "invalid time \"x\""},
-      {{"render", bundle_, "-i", in, "-o", out, "--block", "0"}, 2, "invalid block size 0"},
+      {{"render", bundle_, "-i", in, "-o", out, "--block", "0"}, 2, "invalid block size 0 (1 to 65536)"},
       {{"render", bundle_, "-i", in, "-o", out, "--block", "many"}, 2, "--block"},
       {{"render", bundle_, "-i", in, "-o", out, "--tail", "-1"}, 2, "invalid tail \"-1\""},
       {{"render", bundle_, "-i", in, "-o", out, "--program", "1"}, 2, "has no program parameter"},
@@ -188,6 +188,7 @@ TEST_F(Tool, RenderAppliesSettingsAndAutomationOnTheirSamples) {
                  "--automate", "Gain@100=2", "--automate", "7@0.005s=0.25n", "--tail", "0"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;  // no progress bar when stderr is not a terminal
+    EXPECT_NE(r.out.find("through \"Fake Gain\": 1000 frames, stereo, 48000 Hz"), std::string::npos) << r.out;
     int channels = 0;
     const std::vector<float> data = readOutput(out, channels);
     ASSERT_EQ(channels, 2);
@@ -228,7 +229,9 @@ TEST_F(Tool, ProgressBarOnlyOnATerminalForLongFiles) {
   const std::string longer = onTerminal(makeInput("six-seconds.wav", 1, 6000, 1000));
   EXPECT_NE(longer.find("rendering ["), std::string::npos) << longer;
   EXPECT_NE(longer.find("100%"), std::string::npos);
-  EXPECT_EQ(onTerminal(makeInput("four-seconds.wav", 1, 4000, 1000)), "");
+  const std::string shorter = onTerminal(makeInput("four-seconds.wav", 1, 4000, 1000));
+  EXPECT_EQ(shorter.find("rendering ["), std::string::npos) << shorter;
+  EXPECT_NE(shorter.find("4000 frames"), std::string::npos) << shorter;
 }
 
 // A processor with its own controller hears the settings only through parameter changes.

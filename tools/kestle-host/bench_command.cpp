@@ -19,7 +19,9 @@ using namespace Steinberg;
 namespace {
 
 Error bench(const BenchOptions& o) {
-  if (o.block <= 0) return usageError(format("invalid block size %d", o.block));
+  if (o.block <= 0 || o.block > kMaxBlock) {
+    return usageError(format("invalid block size %d (1 to %d)", o.block, kMaxBlock));
+  }
   if (!(o.rate > 0)) return usageError(format("invalid sample rate %v", o.rate));
   if (!(o.seconds > 0)) return usageError(format("invalid duration %v", o.seconds));
   if (o.runs <= 0) return usageError(format("invalid number of runs %d", o.runs));

@@ -106,11 +106,16 @@ int run(int argc, char** argv) {
     return kExitUsage;
   }
 
-  if (*infoCmd) return runInfo(info);
-  if (*renderCmd) return runRender(render);
-  if (*stateCmd) return runState(state);
-  if (*signalCmd) return runSignal(signal);
-  return runBench(bench);
+  // A plug-in that misbehaves badly enough to exhaust memory still gets a message, not an abort.
+  try {
+    if (*infoCmd) return runInfo(info);
+    if (*renderCmd) return runRender(render);
+    if (*stateCmd) return runState(state);
+    if (*signalCmd) return runSignal(signal);
+    return runBench(bench);
+  } catch (const std::exception& e) {
+    return report(Error::New(std::string("internal failure: ") + e.what()));
+  }
 }
 
 }  // namespace kestle::host_tool

@@ -7,6 +7,9 @@
 
 namespace kestle::host_tool {
 
+// The largest block a host asks for here.
+inline constexpr int32_t kMaxBlock = 65536;
+
 struct InfoOptions {
   std::string bundle;
   bool json = false;

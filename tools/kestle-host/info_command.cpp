@@ -169,7 +169,7 @@ std::string textReport(const std::string& bundle, const FactoryText& f, const st
                     b.arrangement.empty() ? "" : " (" + b.arrangement + ")", b.type,
                     b.defaultActive ? ", active by default" : "");
     }
-    out += "  parameters:\n";
+    out += d.parameters.empty() ? "  parameters: none\n" : "  parameters:\n";
     for (size_t i = 0; i < d.parameters.size(); ++i) {
       const ParameterEntry& p = d.parameters[i];
       std::string flags;

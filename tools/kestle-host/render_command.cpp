@@ -54,6 +54,7 @@ struct Render {
   int32_t blockSize;
   int64_t tail;
   double rate;
+  int64_t rendered = 0;
 
   Error run() {
     Vst::IAudioProcessor* processor = session.instance().processor();
@@ -98,6 +99,7 @@ struct Render {
       }
       if (Error err = out.write(outBuf.data(), n)) return err;
       position += n;
+      rendered = position;
       progress.update(position);
     }
     if (schedule.pending() > 0) {
@@ -109,7 +111,9 @@ struct Render {
 };
 
 Error render(const RenderOptions& o) {
-  if (o.block <= 0) return usageError(format("invalid block size %d", o.block));
+  if (o.block <= 0 || o.block > kMaxBlock) {
+    return usageError(format("invalid block size %d (1 to %d)", o.block, kMaxBlock));
+  }
   if (o.rate < 0 || !std::isfinite(o.rate)) return usageError(format("invalid sample rate %v", o.rate));
   Result<std::vector<Setting>> settings = parseSettings(o.setup.settings);
   if (!settings) return settings.error();
@@ -154,7 +158,11 @@ Error render(const RenderOptions& o) {
     if (!state) return state.error();
     if (Error err = writeFileAtomically(o.stateOut, std::string(state->begin(), state->end()))) return err;
   }
-  return (*out)->commit();
+  if (Error err = (*out)->commit()) return err;
+  std::printf("rendered %s through %s: %lld frames, stereo, %s Hz\n", o.output.c_str(),
+              quote(s.classEntry().name).c_str(), static_cast<long long>(job.rendered),
+              formatShortest(rate).c_str());
+  return {};
 }
 
 }  // namespace

@@ -22,29 +22,37 @@ constexpr double kBurstStart = 1.5, kBurstLength = 0.5, kBurstFade = 0.005;  // 
 constexpr double kBurstHz = 440.0;
 constexpr double kBurstLevel = 0.5;
 
+// The signal's value at one frame.
+float signalAt(int64_t frame, double rate) {
+  for (double t : kClickTimes) {
+    const auto at = static_cast<int64_t>(std::llround(t * rate));
+    if (frame >= at && frame < at + kClickFrames) return kClickLevel;
+  }
+  const auto start = static_cast<int64_t>(std::llround(kBurstStart * rate));
+  const auto length = static_cast<int64_t>(std::llround(kBurstLength * rate));
+  const int64_t i = frame - start;
+  if (i < 0 || i >= length) return 0.0f;
+  const double fade = kBurstFade * rate;
+  const double edge = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(length - 1 - i) / fade});
+  const double phase = 2 * std::numbers::pi * kBurstHz * static_cast<double>(i) / rate;
+  return static_cast<float>(kBurstLevel * edge * std::sin(phase));
+}
+
 Error writeSignal(const SignalOptions& o) {
   if (!(o.rate >= 1000 && o.rate <= 384000)) return usageError(format("invalid sample rate %v", o.rate));
   if (!(o.seconds > 0 && o.seconds <= 3600)) return usageError(format("invalid duration %v", o.seconds));
   const auto frames = static_cast<int64_t>(std::llround(o.seconds * o.rate));
-  std::vector<float> mono(static_cast<size_t>(frames), 0.0f);
-  for (double t : kClickTimes) {
-    const auto at = static_cast<int64_t>(std::llround(t * o.rate));
-    for (int64_t i = at; i < std::min(frames, at + kClickFrames); ++i) mono[static_cast<size_t>(i)] = kClickLevel;
-  }
-  const auto start = static_cast<int64_t>(std::llround(kBurstStart * o.rate));
-  const auto length = static_cast<int64_t>(std::llround(kBurstLength * o.rate));
-  const double fade = kBurstFade * o.rate;
-  for (int64_t i = 0; i < length && start + i < frames; ++i) {
-    const double edge = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(length - 1 - i) / fade});
-    const double phase = 2 * std::numbers::pi * kBurstHz * static_cast<double>(i) / o.rate;
-    mono[static_cast<size_t>(start + i)] = static_cast<float>(kBurstLevel * edge * std::sin(phase));
-  }
-  std::vector<float> stereo(2 * mono.size());
-  for (size_t i = 0; i < mono.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
-
   Result<std::unique_ptr<AudioWriter>> w = AudioWriter::create(o.output, 2, o.rate);
   if (!w) return w.error();
-  if (Error err = (*w)->write(stereo.data(), frames)) return err;
+  constexpr int64_t kChunk = 4096;
+  std::vector<float> stereo(2 * kChunk);
+  for (int64_t done = 0; done < frames; done += kChunk) {
+    const int64_t n = std::min(kChunk, frames - done);
+    for (int64_t i = 0; i < n; ++i) {
+      stereo[static_cast<size_t>(2 * i)] = stereo[static_cast<size_t>(2 * i + 1)] = signalAt(done + i, o.rate);
+    }
+    if (Error err = (*w)->write(stereo.data(), n)) return err;
+  }
   if (Error err = (*w)->commit()) return err;
   std::printf("wrote %s: %s s of clicks and a %s Hz burst at %s Hz\n", o.output.c_str(),
               formatShortest(o.seconds).c_str(), formatShortest(kBurstHz).c_str(),
