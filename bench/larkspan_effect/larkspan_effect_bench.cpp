@@ -27,9 +27,9 @@ std::vector<float> noise(unsigned seed) {
 }
 
 benchmark::Counter perFrame() {
-  return benchmark::Counter(static_cast<double>(kBlock),
-                            benchmark::Counter::kIsIterationInvariantRate |
-                                benchmark::Counter::kInvert);
+  return benchmark::Counter(
+      static_cast<double>(kBlock),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ProcessAudio(benchmark::State& state) {
@@ -102,7 +102,8 @@ class ratioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || (run.run_type == Run::RT_Iteration && !cpu_.count(run.run_name.function_name))) {
+      if (median ||
+          (run.run_type == Run::RT_Iteration && !cpu_.count(run.run_name.function_name))) {
         cpu_[run.run_name.function_name] = run.GetAdjustedCPUTime();
       }
     }

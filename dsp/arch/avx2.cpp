@@ -8,9 +8,8 @@ namespace kestle::dsp {
 
 namespace {
 
-__attribute__((target("avx2"), always_inline)) inline double step(const Coefficients& c,
-                                                                   double& d0, double& d1,
-                                                                   double x) {
+__attribute__((target("avx2"), always_inline)) inline double step(const Coefficients& c, double& d0,
+                                                                  double& d1, double x) {
   const double y = c.B0 * x + d0;
   d0 = (c.B1 * x - c.A1 * y) + d1;
   d1 = c.B2 * x - c.A2 * y;

@@ -14,7 +14,8 @@ inline double step(const Coefficients& c, double& d0, double& d1, double x) {
 
 }  // namespace
 
-SectionState ProcessBlockGeneric(const Coefficients& c, SectionState state, std::span<double> block) {
+SectionState ProcessBlockGeneric(const Coefficients& c, SectionState state,
+                                 std::span<double> block) {
   double d0 = state.d0, d1 = state.d1;
   double* x = block.data();
   const size_t n = block.size();

@@ -19,7 +19,8 @@ using BlockKernel = SectionState (*)(const Coefficients& c, SectionState state,
                                      std::span<double> block);
 
 // Two samples per pass; any x86-64 processor.
-SectionState ProcessBlockGeneric(const Coefficients& c, SectionState state, std::span<double> block);
+SectionState ProcessBlockGeneric(const Coefficients& c, SectionState state,
+                                 std::span<double> block);
 // Two samples per pass in SSE2 scalar registers; any x86-64 processor.
 SectionState ProcessBlockSSE2(const Coefficients& c, SectionState state, std::span<double> block);
 // Four samples per pass, compiled for AVX2: call it only where SupportedSIMDLevel() >= 3.

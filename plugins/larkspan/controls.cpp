@@ -9,7 +9,7 @@ namespace larkspan {
 namespace {
 
 std::shared_ptr<kestle::param::Parameter> control(uint32_t id, std::string name, std::string unit,
-                                                   double max, double plainDefault) {
+                                                  double max, double plainDefault) {
   return kestle::param::New(id, std::move(name))
       .Range(0, max)
       .Unit(std::move(unit))

@@ -37,8 +37,8 @@ class delayLine {
 
   std::vector<frame> ring;
   std::array<kestle::dsp::Section, 2> allpass{};  // 0 left, 1 right
-  int64_t pos = 0;     // the frame written next
-  int64_t length = 0;  // window length L; 0 before the first tuning
+  int64_t pos = 0;                                // the frame written next
+  int64_t length = 0;                             // window length L; 0 before the first tuning
   float configured = 0;
 };
 

@@ -16,7 +16,9 @@ using kestle::Error;
 namespace {
 
 // One tenth of a second of frames plus two: the window of the longest delay at this rate.
-int64_t ringCapacity(double rate) { return static_cast<int64_t>(std::ceil(rate)) / 10 + 2; }
+int64_t ringCapacity(double rate) {
+  return static_cast<int64_t>(std::ceil(rate)) / 10 + 2;
+}
 
 }  // namespace
 
@@ -28,13 +30,21 @@ processor::processor(bool headless)
   if (Error err = base_.GetParameters()->Add(controls_)) throw std::logic_error(err.message());
 }
 
-std::shared_ptr<kestle::bus::Configuration> processor::GetBuses() const { return base_.GetBuses(); }
-int32_t processor::GetLatencySamples() const { return base_.GetLatencySamples(); }
+std::shared_ptr<kestle::bus::Configuration> processor::GetBuses() const {
+  return base_.GetBuses();
+}
+int32_t processor::GetLatencySamples() const {
+  return base_.GetLatencySamples();
+}
 std::shared_ptr<kestle::param::Registry> processor::GetParameters() const {
   return base_.GetParameters();
 }
-int32_t processor::GetTailSamples() const { return base_.GetTailSamples(); }
-Error processor::SetActive(bool active) { return base_.SetActive(active); }
+int32_t processor::GetTailSamples() const {
+  return base_.GetTailSamples();
+}
+Error processor::SetActive(bool active) {
+  return base_.SetActive(active);
+}
 
 Error processor::Initialize(double sampleRate, int32_t maxBlockSize) {
   if (!(sampleRate >= 1 && sampleRate <= 768000)) {

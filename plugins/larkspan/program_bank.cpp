@@ -14,8 +14,12 @@ namespace {
 
 constexpr uint8_t kMagic[4] = {'L', 'K', 'S', '1'};
 
-uint32_t floatBits(double normalized) { return std::bit_cast<uint32_t>(static_cast<float>(normalized)); }
-double slotValue(uint32_t bits) { return static_cast<double>(std::bit_cast<float>(bits)); }
+uint32_t floatBits(double normalized) {
+  return std::bit_cast<uint32_t>(static_cast<float>(normalized));
+}
+double slotValue(uint32_t bits) {
+  return static_cast<double>(std::bit_cast<float>(bits));
+}
 
 void putUint32(uint8_t* at, uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -24,7 +28,9 @@ uint32_t getUint32(const uint8_t* at) {
   return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
 }
 
-constexpr size_t slotOffset(int program, int control) { return 5 + 4 * (3 * program + control); }
+constexpr size_t slotOffset(int program, int control) {
+  return 5 + 4 * (3 * program + control);
+}
 
 }  // namespace
 
@@ -60,8 +66,8 @@ Error processor::SaveCustomState(kestle::ByteWriter& writer) {
     record[4] = static_cast<uint8_t>(active);
     for (int p = 0; p < kProgramCount; ++p) {
       for (int j = 0; j < kControlCount; ++j) {
-        const uint32_t bits = p == active ? floatBits(controls_[j]->GetNormalized())
-                                          : bank->slots[p][j].load();
+        const uint32_t bits =
+            p == active ? floatBits(controls_[j]->GetNormalized()) : bank->slots[p][j].load();
         putUint32(record + slotOffset(p, j), bits);
       }
     }
@@ -106,8 +112,12 @@ Error processor::LoadCustomState(kestle::ByteReader& reader) {
   return {};
 }
 
-void processor::AutomationParameterChanged(uint32_t id, double) { countMixWrite(id); }
-void processor::ControllerParameterChanged(uint32_t id, double) { countMixWrite(id); }
+void processor::AutomationParameterChanged(uint32_t id, double) {
+  countMixWrite(id);
+}
+void processor::ControllerParameterChanged(uint32_t id, double) {
+  countMixWrite(id);
+}
 
 void processor::countMixWrite(uint32_t id) {
   if (headless_ || (id != kDryMix && id != kWetMix)) return;

@@ -14,7 +14,9 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool sameBits(float a, float b) {
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 // The recurrence written out straight from its definition: the input delayed by L − 1 frames,
 // then y[n] = c·u[n] + (u[n−1] − c·y[n−1]) in double, rounded once; the mix in double, rounded
@@ -80,9 +82,8 @@ TEST(Processor, FormatControlIsFourSignificantDigits) {
   struct Case {
     double plain;
     const char* text;
-  } cases[] = {{100, "100"},      {12.5, "12.5"}, {33.333332, "33.33"}, {1000, "1000"},
-               {0, "0"},          {0.00001, "1e-05"}, {0.5, "0.5"},     {12345, "1.234e+04"},
-               {0.1, "0.1"}};
+  } cases[] = {{100, "100"},       {12.5, "12.5"}, {33.333332, "33.33"}, {1000, "1000"}, {0, "0"},
+               {0.00001, "1e-05"}, {0.5, "0.5"},   {12345, "1.234e+04"}, {0.1, "0.1"}};
   for (const Case& c : cases) EXPECT_EQ(formatControl(c.plain), c.text) << c.plain;
 }
 
@@ -201,8 +202,8 @@ TEST(Processor, ImpulseResponseAtTheDefaultDelayIsTheRecurrenceBitForBit) {
 TEST(Processor, MixedSignalMatchesTheRecurrenceForSeveralSettings) {
   struct Case {
     double delay, dry, wet;
-  } cases[] = {{0.1, 0, 1}, {0.1, 1, 0}, {0.25, 0.5, 0.3}, {1, 0.75, 1}, {0.0005, 0.2, 0.9},
-               {0, 0.4, 0.6}};
+  } cases[] = {{0.1, 0, 1},  {0.1, 1, 0},        {0.25, 0.5, 0.3},
+               {1, 0.75, 1}, {0.0005, 0.2, 0.9}, {0, 0.4, 0.6}};
   std::vector<float> x(3000);
   for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(std::sin(0.01 * i * i) * 0.8);
   for (const Case& c : cases) {
@@ -325,11 +326,14 @@ TEST(Processor, SubnormalResultsFlushToPositiveZeroAndNaNPropagates) {
 TEST(Processor, FlushSubnormal) {
   struct Case {
     float in, out;
-  } cases[] = {{0x1p-126f, 0x1p-126f},  {std::nextafter(0x1p-126f, 0.0f), 0},
-               {-1e-40f, 0},            {-0.0f, -0.0f},
-               {0.0f, 0.0f},            {-0x1p-126f, -0x1p-126f},
-               {1.5f, 1.5f},            {-std::numeric_limits<float>::infinity(),
-                                         -std::numeric_limits<float>::infinity()}};
+  } cases[] = {{0x1p-126f, 0x1p-126f},
+               {std::nextafter(0x1p-126f, 0.0f), 0},
+               {-1e-40f, 0},
+               {-0.0f, -0.0f},
+               {0.0f, 0.0f},
+               {-0x1p-126f, -0x1p-126f},
+               {1.5f, 1.5f},
+               {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}};
   for (const Case& c : cases) EXPECT_TRUE(sameBits(flushSubnormal(c.in), c.out)) << c.in;
   EXPECT_TRUE(std::isnan(flushSubnormal(kNaN)));
 }

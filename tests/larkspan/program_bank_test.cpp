@@ -39,7 +39,9 @@ std::array<double, 3> live(const processor& p) {
           p.controls()[2]->GetNormalized()};
 }
 
-std::array<double, 3> widened(float a, float b, float c) { return {a, b, c}; }
+std::array<double, 3> widened(float a, float b, float c) {
+  return {a, b, c};
+}
 
 TEST(ProgramBank, FactoryProgramList) {
   processor p(false);
@@ -210,8 +212,8 @@ TEST(ProgramBank, MixWritesCountOnlyMixControlsOfTheEditorClass) {
     bool headless;
     uint32_t id;
     uint64_t dry, wet;
-  } cases[] = {{false, 0, 0, 0}, {false, 1, 1, 0}, {false, 2, 0, 1}, {false, 3, 0, 0},
-               {true, 1, 0, 0},  {true, 2, 0, 0}};
+  } cases[] = {{false, 0, 0, 0}, {false, 1, 1, 0}, {false, 2, 0, 1},
+               {false, 3, 0, 0}, {true, 1, 0, 0},  {true, 2, 0, 0}};
   for (const Case& c : cases) {
     processor p(c.headless);
     p.ControllerParameterChanged(c.id, 0.5);
