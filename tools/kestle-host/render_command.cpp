@@ -20,8 +20,9 @@ using namespace Steinberg;
 
 namespace {
 
-// A tail the plug-in calls infinite is cut here.
+// A tail the plug-in calls infinite is cut here; one asked for on the command line is bounded too.
 constexpr double kLongestAutoTailSeconds = 10.0;
+constexpr double kLongestTailSeconds = 3600.0;
 
 Result<std::vector<AutomationSpec>> parseAutomationList(const std::vector<std::string>& texts) {
   std::vector<AutomationSpec> out;
@@ -40,8 +41,8 @@ Result<int64_t> tailFrames(const std::string& tail, Vst::IAudioProcessor* proces
     return static_cast<int64_t>(samples);
   }
   double seconds = 0;
-  if (!parseDouble(tail, seconds) || seconds < 0) {
-    return usageError(format("invalid tail %q (seconds, or auto)", tail));
+  if (!parseDouble(tail, seconds) || seconds < 0 || seconds > kLongestTailSeconds) {
+    return usageError(format("invalid tail %q (seconds up to %v, or auto)", tail, kLongestTailSeconds));
   }
   return static_cast<int64_t>(std::llround(seconds * rate));
 }
