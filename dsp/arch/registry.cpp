@@ -45,6 +45,11 @@ OpRegistry& Global() {
   return registry;
 }
 
+namespace {
+// Fills the registry when the library is loaded.
+[[maybe_unused]] const OpRegistry& filledAtLoad = Global();
+}  // namespace
+
 int SupportedSIMDLevel() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return kLevelAVX2;

@@ -42,7 +42,8 @@ class OpRegistry {
   std::vector<OpEntry> byPriority_;
 };
 
-// The module's registry, holding "generic", "sse2" and "avx2". Filled once, on first use.
+// The module's registry, holding "generic", "sse2" and "avx2". Filled at load (or at the first
+// call, should that come earlier).
 OpRegistry& Global();
 
 // The highest level this processor runs: kLevelAVX2, kLevelSSE2 or kLevelGeneric.
