@@ -16,6 +16,7 @@ namespace {
 
 using core::testing::FakePlugin;
 using core::testing::FullProcessor;
+using core::testing::MapperProcessor;
 using core::testing::PlainProcessor;
 using hosting::refCount;
 using Steinberg::kInvalidArgument;
@@ -165,6 +166,26 @@ TEST_F(ComponentObjectTest, TheRootUnitCarriesTheProgramList) {
   EXPECT_EQ(units->getUnitByBus(0, 0, 0, 0, id), kResultFalse);
   EXPECT_EQ(units->setUnitProgramData(0, 0, nullptr), kNotImplemented);
   units->release();
+  component->release();
+}
+
+TEST_F(ComponentObjectTest, MidiMappingOnlyWithAMapper) {
+  auto mapper = std::make_shared<FakePlugin<MapperProcessor>>("test.object.mapper");
+  ASSERT_FALSE(core::RegisterClasses({mapper}));
+  IComponent* component = create(0);
+  auto* mapping = query<IMidiMapping>(component);
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(query<IUnitInfo>(component), nullptr);
+  // A C host passes the id destination as a pointer, and may pass none.
+  using Slot = Steinberg::tresult (*)(void*, int32_t, int16_t, int16_t, Steinberg::Vst::ParamID*);
+  auto slot = reinterpret_cast<Slot>((*reinterpret_cast<void* const* const*>(mapping))[3]);
+  EXPECT_EQ(slot(mapping, 0, 0, 7, nullptr), kInvalidArgument);
+  // Framework buses have no event input, so no controller can be assigned.
+  Steinberg::Vst::ParamID id = 99;
+  EXPECT_EQ(mapping->getMidiControllerAssignment(0, 0, 7, id), kResultFalse);
+  EXPECT_EQ(id, 99u);
+  EXPECT_TRUE(mapper->journal->calls.empty());
+  mapping->release();
   component->release();
 }
 

@@ -94,6 +94,16 @@ class FullProcessor final : public PlainProcessor,
   plugin::FactoryProgramList programs{0, "Factory Programs", 3, {"Init", "Init", "Init"}, 0};
 };
 
+// Maps every controller to parameter 0.
+class MapperProcessor final : public PlainProcessor, public plugin::MIDIControllerMapper {
+ public:
+  using PlainProcessor::PlainProcessor;
+  std::optional<uint32_t> MIDIControllerAssignment(int32_t, int16_t, int16_t) override {
+    journal->add("MIDIControllerAssignment");
+    return 0u;
+  }
+};
+
 // A plug-in class whose processors share one journal; null processors when `fails`.
 template <class P>
 class FakePlugin final : public plugin::Plugin {
