@@ -15,8 +15,7 @@ struct frame {
   float right = 0;
 };
 
-class delayLine {
- public:
+struct delayLine {
   // Grows the ring to `capacity` frames, keeping the old frames at the beginning and zeroing the
   // new ones; never shrinks. Allocates. Setup thread, never while processing.
   void growRing(int64_t capacity);
@@ -39,7 +38,7 @@ class delayLine {
   std::array<kestle::dsp::Section, 2> allpass{};  // 0 left, 1 right
   int64_t pos = 0;                                // the frame written next
   int64_t length = 0;                             // window length L; 0 before the first tuning
-  float configured = 0;
+  float configured = 0;                           // the delay time of the last setDelay
 };
 
 }  // namespace larkspan

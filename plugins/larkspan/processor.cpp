@@ -62,7 +62,7 @@ void processor::ProcessAudio(kestle::process::Context& ctx) {
     return;
   }
   const float ms = plain(*controls_[kDelayLength]);
-  if (!(ms == delay_.configured)) delay_.setDelay(ms, base_.SampleRate());
+  if (!(ms == delay_.configured)) delay_.setDelay(ms, base_.SampleRate());  // NaN: a change
   const double dry = mixGain(*controls_[kDryMix]);
   const double wet = mixGain(*controls_[kWetMix]);
 
