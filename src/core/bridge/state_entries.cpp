@@ -12,8 +12,9 @@ int32_t setComponentState(componentWrapper& w, Steinberg::IBStream* stream) {
   if (!stream) return 1;
   Result<std::vector<uint8_t>> bytes = vst3::StreamWrapper(stream).ReadAll();
   if (!bytes) return 1;
-  auto* latency = dynamic_cast<plugin::LatencyChangeProcessor*>(
-      implOf(w) ? implOf(w)->processor() : nullptr);
+  componentImpl* impl = implOf(w);
+  auto* latency =
+      dynamic_cast<plugin::LatencyChangeProcessor*>(impl ? impl->processor() : nullptr);
   const uint32_t before = latency ? w.component->GetLatencySamples() : 0;
   if (w.component->SetState(*bytes)) return 1;
   if (latency && w.component->GetLatencySamples() != before) w.notifyLatencyChanged();
