@@ -25,7 +25,9 @@ thread_local id current = nullptr;
 
 // NSFont
 
-std::unique_ptr<Payload> newFont() { return std::make_unique<FontPayload>(); }
+std::unique_ptr<Payload> newFont() {
+  return std::make_unique<FontPayload>();
+}
 
 id makeFont(Class cls, std::string name, double size, bool system) {
   id f = allocInstance(cls);
@@ -45,8 +47,12 @@ id systemFontOfSize(id self, SEL, double size) {
   return makeFont(reinterpret_cast<Class>(self), ".AppleSystemUIFont", size, true);
 }
 
-double fontPointSize(id self, SEL) { return payloadOf<FontPayload>(self)->pointSize; }
-id fontName(id self, SEL) { return makeString(payloadOf<FontPayload>(self)->name); }
+double fontPointSize(id self, SEL) {
+  return payloadOf<FontPayload>(self)->pointSize;
+}
+id fontName(id self, SEL) {
+  return makeString(payloadOf<FontPayload>(self)->name);
+}
 
 // The font text is set in: the attributes' font, else AppKit's default, Helvetica 12.
 FontPayload fontOf(id attributes) {
@@ -62,7 +68,9 @@ FontPayload fontOf(id attributes) {
 
 // NSColor
 
-std::unique_ptr<Payload> newColor() { return std::make_unique<ColorPayload>(); }
+std::unique_ptr<Payload> newColor() {
+  return std::make_unique<ColorPayload>();
+}
 
 id blackColor(id self, SEL) {
   static id black = makeImmortal(allocInstance(reinterpret_cast<Class>(self)));
@@ -71,13 +79,21 @@ id blackColor(id self, SEL) {
 
 // NSGraphicsContext
 
-std::unique_ptr<Payload> newGraphicsContext() { return std::make_unique<GraphicsContextPayload>(); }
-id currentContextMethod(id, SEL) { return current; }
-CGContext* contextCG(id self, SEL) { return payloadOf<GraphicsContextPayload>(self)->context; }
+std::unique_ptr<Payload> newGraphicsContext() {
+  return std::make_unique<GraphicsContextPayload>();
+}
+id currentContextMethod(id, SEL) {
+  return current;
+}
+CGContext* contextCG(id self, SEL) {
+  return payloadOf<GraphicsContextPayload>(self)->context;
+}
 
 // NSString measuring and drawing
 
-size_t glyphCount(id string) { return countRunes(stringText(string)); }
+size_t glyphCount(id string) {
+  return countRunes(stringText(string));
+}
 
 Size stringSizeWithAttributes(id self, SEL, id attributes) {
   FontPayload f = fontOf(attributes);
@@ -91,14 +107,16 @@ void stringDraw(id self, SEL, Rect rect, unsigned long, id attributes) {
   if (cg == nullptr) return;
   FontPayload f = fontOf(attributes);
   Color ink;
-  if (auto* c = payloadOf<ColorPayload>(dictionaryValue(attributes, NSForegroundColorAttributeName))) {
+  if (auto* c =
+          payloadOf<ColorPayload>(dictionaryValue(attributes, NSForegroundColorAttributeName))) {
     ink = Color{c->r, c->g, c->b, c->a};
   }
   Point base = cg->state.ctm.apply(rect.origin);
   double scale = f.pointSize / font::kDesignSize;
   if (scale <= 0) return;
   int top = int(std::lround(base.y - font::kRowsAboveBaseline * scale));
-  int boxW = int(std::lround(font::kGlyphWidth * scale)), boxH = int(std::lround(font::kGlyphRows * scale));
+  int boxW = int(std::lround(font::kGlyphWidth * scale)),
+      boxH = int(std::lround(font::kGlyphRows * scale));
   Coverage cover(*cg, false);
   std::string_view text = payloadOf<StringPayload>(self)->utf8;
   double pen = base.x;
@@ -125,7 +143,9 @@ struct LayoutPayload : Payload {
   long typesetterBehavior = 0;
   bool usesFontLeading = true;
 };
-std::unique_ptr<Payload> newLayout() { return std::make_unique<LayoutPayload>(); }
+std::unique_ptr<Payload> newLayout() {
+  return std::make_unique<LayoutPayload>();
+}
 void layoutSetBehavior(id self, SEL, long behavior) {
   payloadOf<LayoutPayload>(self)->typesetterBehavior = behavior;
 }
@@ -147,7 +167,9 @@ struct AttributedPayload : Payload {
     release(attributes);
   }
 };
-std::unique_ptr<Payload> newAttributed() { return std::make_unique<AttributedPayload>(); }
+std::unique_ptr<Payload> newAttributed() {
+  return std::make_unique<AttributedPayload>();
+}
 id attributedInit(id self, SEL, id string, id attributes) {
   auto* p = payloadOf<AttributedPayload>(self);
   p->string = retain(string);
@@ -159,18 +181,26 @@ struct LinePayload : Payload {
   size_t length = 0;
   double advance = 0;
 };
-std::unique_ptr<Payload> newLine() { return std::make_unique<LinePayload>(); }
+std::unique_ptr<Payload> newLine() {
+  return std::make_unique<LinePayload>();
+}
 
 }  // namespace
 
-id currentGraphicsContext() { return current; }
-void setCurrentGraphicsContext(id context) { current = context; }
+id currentGraphicsContext() {
+  return current;
+}
+void setCurrentGraphicsContext(id context) {
+  current = context;
+}
 CGContext* currentCGContext() {
   auto* p = payloadOf<GraphicsContextPayload>(current);
   return p != nullptr ? p->context : nullptr;
 }
 
-void setTahomaInstalled(bool installed) { tahoma.store(installed); }
+void setTahomaInstalled(bool installed) {
+  tahoma.store(installed);
+}
 
 void defineText(Classes& c) {
   c.NSFont = defineClass("NSFont", c.NSObject, newFont);

@@ -11,7 +11,9 @@ namespace kestle::sim {
 
 namespace {
 
-ViewPayload* view(id v) { return payloadOf<ViewPayload>(v); }
+ViewPayload* view(id v) {
+  return payloadOf<ViewPayload>(v);
+}
 
 // NSResponder: events nobody handled travel up the chain and end at the window.
 
@@ -24,36 +26,64 @@ void forward(id self, SEL op, id event) {
   }
 }
 
-id responderNext(id, SEL) { return nullptr; }
-BOOL no(id, SEL) { return 0; }
-BOOL yes(id, SEL) { return 1; }
+id responderNext(id, SEL) {
+  return nullptr;
+}
+BOOL no(id, SEL) {
+  return 0;
+}
+BOOL yes(id, SEL) {
+  return 1;
+}
 
 // NSView
 
-std::unique_ptr<Payload> newView() { return std::make_unique<ViewPayload>(); }
+std::unique_ptr<Payload> newView() {
+  return std::make_unique<ViewPayload>();
+}
 
 id viewInitWithFrame(id self, SEL, Rect frame) {
   view(self)->frame = frame;
   return self;
 }
-id viewInit(id self, SEL) { return viewInitWithFrame(self, nullptr, Rect{}); }
-Rect viewFrame(id self, SEL) { return view(self)->frame; }
+id viewInit(id self, SEL) {
+  return viewInitWithFrame(self, nullptr, Rect{});
+}
+Rect viewFrame(id self, SEL) {
+  return view(self)->frame;
+}
 Rect viewBounds(id self, SEL) {
   ViewPayload* v = view(self);
   return Rect{v->boundsOrigin, v->frame.size};
 }
-void viewSetFrame(id self, SEL, Rect frame) { view(self)->frame = frame; }
-void viewSetFrameSize(id self, SEL, Size size) { view(self)->frame.size = size; }
-void viewSetFrameOrigin(id self, SEL, Point origin) { view(self)->frame.origin = origin; }
-void viewSetBoundsOrigin(id self, SEL, Point origin) { view(self)->boundsOrigin = origin; }
-id viewSuperview(id self, SEL) { return view(self)->superview; }
-id viewWindowMethod(id self, SEL) { return viewWindow(self); }
+void viewSetFrame(id self, SEL, Rect frame) {
+  view(self)->frame = frame;
+}
+void viewSetFrameSize(id self, SEL, Size size) {
+  view(self)->frame.size = size;
+}
+void viewSetFrameOrigin(id self, SEL, Point origin) {
+  view(self)->frame.origin = origin;
+}
+void viewSetBoundsOrigin(id self, SEL, Point origin) {
+  view(self)->boundsOrigin = origin;
+}
+id viewSuperview(id self, SEL) {
+  return view(self)->superview;
+}
+id viewWindowMethod(id self, SEL) {
+  return viewWindow(self);
+}
 id viewNextResponder(id self, SEL) {
   ViewPayload* v = view(self);
   return v->superview != nullptr ? v->superview : v->ownerWindow;
 }
-BOOL viewIsFlipped(id self, SEL) { return view(self)->flippedHost ? 1 : 0; }
-BOOL viewAcceptsFirstMouse(id, SEL, id) { return 0; }
+BOOL viewIsFlipped(id self, SEL) {
+  return view(self)->flippedHost ? 1 : 0;
+}
+BOOL viewAcceptsFirstMouse(id, SEL, id) {
+  return 0;
+}
 void viewDrawRect(id, SEL, Rect) {}
 void viewWillMove(id, SEL, id) {}
 void viewSetNeedsDisplay(id self, SEL, BOOL flag) {
@@ -143,7 +173,9 @@ id viewWindow(id v) {
   return view(root)->ownerWindow;
 }
 
-bool viewFlipped(id v) { return send<BOOL>(v, "isFlipped") != 0; }
+bool viewFlipped(id v) {
+  return send<BOOL>(v, "isFlipped") != 0;
+}
 
 Point viewOriginInWindow(id v) {
   ViewPayload* p = view(v);

@@ -6,11 +6,17 @@ namespace kestle::sim {
 
 namespace {
 
-WindowPayload* window(id w) { return payloadOf<WindowPayload>(w); }
+WindowPayload* window(id w) {
+  return payloadOf<WindowPayload>(w);
+}
 
-std::unique_ptr<Payload> newWindow() { return std::make_unique<WindowPayload>(); }
+std::unique_ptr<Payload> newWindow() {
+  return std::make_unique<WindowPayload>();
+}
 
-id windowContentView(id self, SEL) { return window(self)->contentView; }
+id windowContentView(id self, SEL) {
+  return window(self)->contentView;
+}
 
 id windowFirstResponder(id self, SEL) {
   id responder = window(self)->firstResponder;
@@ -31,17 +37,33 @@ BOOL windowMakeFirstResponder(id self, SEL, id responder) {
   return 1;
 }
 
-BOOL windowIsKey(id self, SEL) { return window(self)->key ? 1 : 0; }
+BOOL windowIsKey(id self, SEL) {
+  return window(self)->key ? 1 : 0;
+}
 
 // NSEvent
 
-std::unique_ptr<Payload> newEvent() { return std::make_unique<EventPayload>(); }
-EventPayload* event(id e) { return payloadOf<EventPayload>(e); }
-Point eventLocation(id self, SEL) { return event(self)->location; }
-unsigned long eventModifierFlags(id self, SEL) { return event(self)->modifierFlags; }
-id eventCharacters(id self, SEL) { return event(self)->characters; }
-id eventWindow(id self, SEL) { return event(self)->window; }
-unsigned long eventType(id self, SEL) { return event(self)->type; }
+std::unique_ptr<Payload> newEvent() {
+  return std::make_unique<EventPayload>();
+}
+EventPayload* event(id e) {
+  return payloadOf<EventPayload>(e);
+}
+Point eventLocation(id self, SEL) {
+  return event(self)->location;
+}
+unsigned long eventModifierFlags(id self, SEL) {
+  return event(self)->modifierFlags;
+}
+id eventCharacters(id self, SEL) {
+  return event(self)->characters;
+}
+id eventWindow(id self, SEL) {
+  return event(self)->window;
+}
+unsigned long eventType(id self, SEL) {
+  return event(self)->type;
+}
 
 }  // namespace
 
@@ -52,7 +74,9 @@ WindowPayload::~WindowPayload() {
   }
 }
 
-EventPayload::~EventPayload() { release(characters); }
+EventPayload::~EventPayload() {
+  release(characters);
+}
 
 void defineWindows(Classes& c) {
   c.NSWindow = defineClass("NSWindow", c.NSResponder, newWindow);

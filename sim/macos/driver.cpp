@@ -15,8 +15,12 @@ namespace {
 
 id keyWindow = nullptr;  // main thread only; not retained
 
-WindowPayload* window(id w) { return payloadOf<WindowPayload>(w); }
-ViewPayload* view(id v) { return payloadOf<ViewPayload>(v); }
+WindowPayload* window(id w) {
+  return payloadOf<WindowPayload>(w);
+}
+ViewPayload* view(id v) {
+  return payloadOf<ViewPayload>(v);
+}
 
 // Every event is handled inside its own autorelease pool, as the event loop does.
 struct Pool {
@@ -106,7 +110,9 @@ id createWindow(int width, int height, bool flippedParent) {
   return w;
 }
 
-id hostView(id w) { return view(window(w)->contentView)->subviews.at(0); }
+id hostView(id w) {
+  return view(window(w)->contentView)->subviews.at(0);
+}
 
 void closeWindow(id w) {
   if (keyWindow == w) {
@@ -132,8 +138,12 @@ void makeKeyWindow(id w) {
   if (w != nullptr) window(w)->key = true;
 }
 
-bool isKeyWindow(id w) { return window(w)->key; }
-id firstResponder(id w) { return send<id>(w, "firstResponder"); }
+bool isKeyWindow(id w) {
+  return window(w)->key;
+}
+id firstResponder(id w) {
+  return send<id>(w, "firstResponder");
+}
 
 void mouseDown(id w, double x, double y, uint64_t flags) {
   Pool pool;
@@ -170,11 +180,21 @@ void keyUp(id w, const std::u16string& chars, uint64_t flags) {
   deliverKey(w, "keyUp:", 11, chars, flags);
 }
 
-std::vector<std::string> unhandledEvents(id w) { return window(w)->unhandled; }
+std::vector<std::string> unhandledEvents(id w) {
+  return window(w)->unhandled;
+}
 
-std::vector<id> subviews(id v) { return view(v)->subviews; }
-Rect frameOf(id v) { return view(v)->frame; }
-int displayRequests(id v) { return view(v)->displayRequests; }
-void setBackground(id v, Rgba color) { view(v)->background = color; }
+std::vector<id> subviews(id v) {
+  return view(v)->subviews;
+}
+Rect frameOf(id v) {
+  return view(v)->frame;
+}
+int displayRequests(id v) {
+  return view(v)->displayRequests;
+}
+void setBackground(id v, Rgba color) {
+  view(v)->background = color;
+}
 
 }  // namespace kestle::sim

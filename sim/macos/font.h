@@ -21,7 +21,11 @@ const Glyph& glyph(char32_t character);
 inline double advance(double pointSize, bool system) {
   return pointSize * (system ? 7 : 6) / kDesignSize;
 }
-inline double ascent(double pointSize) { return pointSize * 9 / kDesignSize; }
-inline double descent(double pointSize) { return pointSize * 3 / kDesignSize; }
+inline double ascent(double pointSize) {
+  return pointSize * 9 / kDesignSize;
+}
+inline double descent(double pointSize) {
+  return pointSize * 3 / kDesignSize;
+}
 
 }  // namespace kestle::sim::font

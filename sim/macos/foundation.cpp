@@ -21,19 +21,37 @@ namespace {
 
 // NSObject
 
-id objectAlloc(id self, SEL) { return allocInstance(reinterpret_cast<Class>(self)); }
-id objectNew(id self, SEL) { return send<id>(objectAlloc(self, nullptr), "init"); }
-id classSelf(id self, SEL) { return self; }
+id objectAlloc(id self, SEL) {
+  return allocInstance(reinterpret_cast<Class>(self));
+}
+id objectNew(id self, SEL) {
+  return send<id>(objectAlloc(self, nullptr), "init");
+}
+id classSelf(id self, SEL) {
+  return self;
+}
 void classNothing(id, SEL) {}
-id objectInit(id self, SEL) { return self; }
-id objectRetain(id self, SEL) { return retain(self); }
-void objectRelease(id self, SEL) { release(self); }
-id objectAutorelease(id self, SEL) { return autorelease(self); }
+id objectInit(id self, SEL) {
+  return self;
+}
+id objectRetain(id self, SEL) {
+  return retain(self);
+}
+void objectRelease(id self, SEL) {
+  release(self);
+}
+id objectAutorelease(id self, SEL) {
+  return autorelease(self);
+}
 unsigned long objectRetainCount(id self, SEL) {
   return static_cast<unsigned long>(static_cast<Object*>(self)->refs.load());
 }
-BOOL objectIsEqual(id self, SEL, id other) { return self == other; }
-Class objectClass(id self, SEL) { return self->isa; }
+BOOL objectIsEqual(id self, SEL, id other) {
+  return self == other;
+}
+Class objectClass(id self, SEL) {
+  return self->isa;
+}
 
 void forgetObserver(id observer);
 void objectDealloc(id self, SEL) {
@@ -43,7 +61,9 @@ void objectDealloc(id self, SEL) {
 
 // NSString
 
-std::unique_ptr<Payload> newString() { return std::make_unique<StringPayload>(); }
+std::unique_ptr<Payload> newString() {
+  return std::make_unique<StringPayload>();
+}
 
 bool validUtf8(std::string_view text) {
   while (!text.empty()) {
@@ -93,7 +113,9 @@ id stringWithUTF8String(id self, SEL, const char* text) {
   return autorelease(string);
 }
 
-unsigned long stringLength(id self, SEL) { return payloadOf<StringPayload>(self)->units.size(); }
+unsigned long stringLength(id self, SEL) {
+  return payloadOf<StringPayload>(self)->units.size();
+}
 
 uint16_t stringCharacterAt(id self, SEL, unsigned long index) {
   const auto& units = payloadOf<StringPayload>(self)->units;
@@ -101,12 +123,18 @@ uint16_t stringCharacterAt(id self, SEL, unsigned long index) {
   return units[index];
 }
 
-const char* stringUTF8(id self, SEL) { return payloadOf<StringPayload>(self)->utf8.c_str(); }
-BOOL stringIsEqual(id self, SEL, id other) { return stringsEqual(self, other); }
+const char* stringUTF8(id self, SEL) {
+  return payloadOf<StringPayload>(self)->utf8.c_str();
+}
+BOOL stringIsEqual(id self, SEL, id other) {
+  return stringsEqual(self, other);
+}
 
 // NSMutableDictionary
 
-std::unique_ptr<Payload> newDictionary() { return std::make_unique<DictionaryPayload>(); }
+std::unique_ptr<Payload> newDictionary() {
+  return std::make_unique<DictionaryPayload>();
+}
 
 id dictionaryClassNew(id self, SEL) {
   return autorelease(allocInstance(reinterpret_cast<Class>(self)));
@@ -130,7 +158,9 @@ void dictionarySet(id self, SEL, id value, id key) {
   entries.emplace_back(retain(key), value);
 }
 
-id dictionaryGet(id self, SEL, id key) { return dictionaryValue(self, key); }
+id dictionaryGet(id self, SEL, id key) {
+  return dictionaryValue(self, key);
+}
 unsigned long dictionaryCount(id self, SEL) {
   return payloadOf<DictionaryPayload>(self)->entries.size();
 }
@@ -142,9 +172,15 @@ struct NotificationPayload : Payload {
   id object = nullptr;
   ~NotificationPayload() override { release(name); }
 };
-std::unique_ptr<Payload> newNotification() { return std::make_unique<NotificationPayload>(); }
-id notificationName(id self, SEL) { return payloadOf<NotificationPayload>(self)->name; }
-id notificationObject(id self, SEL) { return payloadOf<NotificationPayload>(self)->object; }
+std::unique_ptr<Payload> newNotification() {
+  return std::make_unique<NotificationPayload>();
+}
+id notificationName(id self, SEL) {
+  return payloadOf<NotificationPayload>(self)->name;
+}
+id notificationObject(id self, SEL) {
+  return payloadOf<NotificationPayload>(self)->object;
+}
 
 struct Observer {
   uint64_t serial;
@@ -192,12 +228,16 @@ void removeMatching(id observer, id name, id object) {
   for (id n : names) release(n);
 }
 
-void centerRemove(id, SEL, id observer) { removeMatching(observer, nullptr, nullptr); }
+void centerRemove(id, SEL, id observer) {
+  removeMatching(observer, nullptr, nullptr);
+}
 void centerRemoveNamed(id, SEL, id observer, id name, id object) {
   removeMatching(observer, name, object);
 }
 
-void centerPost(id, SEL, id name, id object) { postNotification(name, object); }
+void centerPost(id, SEL, id name, id object) {
+  postNotification(name, object);
+}
 
 void forgetObserver(id observer) {
   Center& c = center();
@@ -212,7 +252,9 @@ void forgetObserver(id observer) {
 
 // NSThread
 
-BOOL threadIsMain(id, SEL) { return syscall(SYS_gettid) == getpid() ? 1 : 0; }
+BOOL threadIsMain(id, SEL) {
+  return syscall(SYS_gettid) == getpid() ? 1 : 0;
+}
 
 }  // namespace
 
@@ -330,8 +372,7 @@ void defineFoundation(Classes& c) {
 
   c.NSNotificationCenter = defineClass("NSNotificationCenter", o);
   addClassMethod(c.NSNotificationCenter, "defaultCenter", imp(defaultCenter), "@@:");
-  addMethod(c.NSNotificationCenter, "addObserver:selector:name:object:", imp(centerAdd),
-            "v@:@:@@");
+  addMethod(c.NSNotificationCenter, "addObserver:selector:name:object:", imp(centerAdd), "v@:@:@@");
   addMethod(c.NSNotificationCenter, "removeObserver:", imp(centerRemove), "v@:@");
   addMethod(c.NSNotificationCenter, "removeObserver:name:object:", imp(centerRemoveNamed),
             "v@:@@@");

@@ -54,9 +54,9 @@ int64_t danglingObservers();
 struct ViewPayload : Payload {
   Rect frame;
   Point boundsOrigin;
-  id superview = nullptr;       // not retained
-  std::vector<id> subviews;     // retained
-  id ownerWindow = nullptr;     // set on a window's content view only
+  id superview = nullptr;    // not retained
+  std::vector<id> subviews;  // retained
+  id ownerWindow = nullptr;  // set on a window's content view only
   int displayRequests = 0;
   std::optional<Rgba> background;
   bool flippedHost = false;  // the driver's flipped parent views answer isFlipped with YES

@@ -31,7 +31,8 @@ KESTLE_SIM_EXPORT Class objc_getClass(const char* name);
 KESTLE_SIM_EXPORT Class objc_lookUpClass(const char* name);
 KESTLE_SIM_EXPORT SEL sel_registerName(const char* name);
 KESTLE_SIM_EXPORT const char* sel_getName(SEL sel);
-KESTLE_SIM_EXPORT Class objc_allocateClassPair(Class superclass, const char* name, size_t extraBytes);
+KESTLE_SIM_EXPORT Class objc_allocateClassPair(Class superclass, const char* name,
+                                               size_t extraBytes);
 KESTLE_SIM_EXPORT void objc_registerClassPair(Class cls);
 KESTLE_SIM_EXPORT void objc_disposeClassPair(Class cls);
 KESTLE_SIM_EXPORT BOOL class_addMethod(Class cls, SEL name, IMP imp, const char* types);

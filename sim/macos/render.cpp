@@ -34,8 +34,9 @@ void drawView(id v, CGContext& cg, id graphics, Rect parentClip) {
   GState state;
   state.clip = clip;
   bool flipped = viewFlipped(v);
-  state.ctm = flipped ? Transform{origin.x - p->boundsOrigin.x, top - p->boundsOrigin.y, 1}
-                      : Transform{origin.x - p->boundsOrigin.x, top + size.height + p->boundsOrigin.y, -1};
+  state.ctm =
+      flipped ? Transform{origin.x - p->boundsOrigin.x, top - p->boundsOrigin.y, 1}
+              : Transform{origin.x - p->boundsOrigin.x, top + size.height + p->boundsOrigin.y, -1};
   cg.state = state;
   cg.saved.clear();
   cg.path.clear();

@@ -43,7 +43,9 @@ struct TimerPayload : Payload {
     if (releaseInfo != nullptr) releaseInfo(info);
   }
 };
-std::unique_ptr<Payload> newTimer() { return std::make_unique<TimerPayload>(); }
+std::unique_ptr<Payload> newTimer() {
+  return std::make_unique<TimerPayload>();
+}
 
 struct MainLoop {
   std::mutex mu;
@@ -56,7 +58,9 @@ MainLoop& loop() {
   return *l;
 }
 
-TimerPayload* timer(id t) { return payloadOf<TimerPayload>(t); }
+TimerPayload* timer(id t) {
+  return payloadOf<TimerPayload>(t);
+}
 
 // Takes the timer off the loop; the caller releases the returned reference outside the lock.
 id unschedule(MainLoop& l, id t) {
@@ -68,13 +72,17 @@ id unschedule(MainLoop& l, id t) {
   return t;
 }
 
-bool onMainThread() { return syscall(SYS_gettid) == getpid(); }
+bool onMainThread() {
+  return syscall(SYS_gettid) == getpid();
+}
 
 std::atomic<bool> refuseTimers{false};
 
 }  // namespace
 
-void defineRunLoop(Classes& c) { c.CFRunLoopTimer = defineClass("__NSCFTimer", c.NSObject, newTimer); }
+void defineRunLoop(Classes& c) {
+  c.CFRunLoopTimer = defineClass("__NSCFTimer", c.NSObject, newTimer);
+}
 
 bool runMainLoop(double seconds, bool realTime) {
   if (!onMainThread() || !(seconds >= 0)) return false;
@@ -95,8 +103,9 @@ bool runMainLoop(double seconds, bool realTime) {
       std::lock_guard lock(l.mu);
       for (id t : l.timers) {
         TimerPayload* p = timer(t);
-        if (p->fireTime <= end && (due == nullptr || p->fireTime < timer(due)->fireTime ||
-                                   (p->fireTime == timer(due)->fireTime && p->order < timer(due)->order))) {
+        if (p->fireTime <= end &&
+            (due == nullptr || p->fireTime < timer(due)->fireTime ||
+             (p->fireTime == timer(due)->fireTime && p->order < timer(due)->order))) {
           due = t;
         }
       }
@@ -128,7 +137,9 @@ bool runMainLoop(double seconds, bool realTime) {
   return true;
 }
 
-void setTimerCreationFails(bool fails) { refuseTimers.store(fails); }
+void setTimerCreationFails(bool fails) {
+  refuseTimers.store(fails);
+}
 
 size_t scheduledTimers() {
   std::lock_guard lock(loop().mu);
@@ -193,7 +204,11 @@ KESTLE_SIM_EXPORT void CFRunLoopTimerInvalidate(id t) {
   release(dropped);
 }
 
-KESTLE_SIM_EXPORT id CFRetain(id object) { return retain(object); }
-KESTLE_SIM_EXPORT void CFRelease(id object) { release(object); }
+KESTLE_SIM_EXPORT id CFRetain(id object) {
+  return retain(object);
+}
+KESTLE_SIM_EXPORT void CFRelease(id object) {
+  release(object);
+}
 
 }  // extern "C"

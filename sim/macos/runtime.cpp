@@ -84,7 +84,9 @@ Class newClassPair(Class superclass, const char* name) {
 
 }  // namespace
 
-SEL sel(const char* name) { return sel_registerName(name); }
+SEL sel(const char* name) {
+  return sel_registerName(name);
+}
 
 Class defineClass(const char* name, Class superclass, PayloadFactory payload) {
   Class cls = objc_allocateClassPair(superclass, name, 0);
@@ -117,7 +119,9 @@ void destroyInstance(id obj) {
   delete object;
 }
 
-bool isInstance(id obj) { return !obj->isa->meta; }
+bool isInstance(id obj) {
+  return !obj->isa->meta;
+}
 
 id retain(id obj) {
   if (obj != nullptr && isInstance(obj)) static_cast<Object*>(obj)->refs.fetch_add(1);
@@ -144,10 +148,16 @@ id makeImmortal(id obj) {
   return obj;
 }
 
-int64_t liveObjects() { return live.load(); }
-int64_t autoreleasesWithoutPool() { return orphanAutoreleases.load(); }
+int64_t liveObjects() {
+  return live.load();
+}
+int64_t autoreleasesWithoutPool() {
+  return orphanAutoreleases.load();
+}
 
-void boot() { classes(); }
+void boot() {
+  classes();
+}
 
 }  // namespace kestle::sim
 
@@ -165,7 +175,7 @@ extern "C" __attribute__((visibility("hidden"))) IMP kestle_sim_lookup(id self, 
 }
 
 extern "C" __attribute__((visibility("hidden"))) IMP kestle_sim_lookup_super(objc_super* super,
-                                                                            SEL op) noexcept {
+                                                                             SEL op) noexcept {
   Method m;
   {
     std::shared_lock lock(tables().mu);
@@ -185,7 +195,9 @@ Class objc_lookUpClass(const char* name) {
   return it != tables().classes.end() && it->second->registered ? it->second : nullptr;
 }
 
-Class objc_getClass(const char* name) { return objc_lookUpClass(name); }
+Class objc_getClass(const char* name) {
+  return objc_lookUpClass(name);
+}
 
 SEL sel_registerName(const char* name) {
   if (name == nullptr) return nullptr;
@@ -200,7 +212,9 @@ SEL sel_registerName(const char* name) {
   return reinterpret_cast<SEL>(const_cast<char*>(it->c_str()));
 }
 
-const char* sel_getName(SEL sel) { return reinterpret_cast<const char*>(sel); }
+const char* sel_getName(SEL sel) {
+  return reinterpret_cast<const char*>(sel);
+}
 
 Class objc_allocateClassPair(Class superclass, const char* name, size_t /*extraBytes*/) {
   if (name == nullptr) return nullptr;
@@ -253,11 +267,21 @@ Method class_getClassMethod(Class cls, SEL name) {
   return cls == nullptr ? nullptr : class_getInstanceMethod(cls->isa, name);
 }
 
-const char* method_getTypeEncoding(Method m) { return m != nullptr ? m->types.c_str() : nullptr; }
-IMP method_getImplementation(Method m) { return m != nullptr ? m->imp : nullptr; }
-const char* class_getName(Class cls) { return cls != nullptr ? cls->name.c_str() : "nil"; }
-Class class_getSuperclass(Class cls) { return cls != nullptr ? cls->superclass : nullptr; }
-Class object_getClass(id obj) { return obj != nullptr ? obj->isa : nullptr; }
+const char* method_getTypeEncoding(Method m) {
+  return m != nullptr ? m->types.c_str() : nullptr;
+}
+IMP method_getImplementation(Method m) {
+  return m != nullptr ? m->imp : nullptr;
+}
+const char* class_getName(Class cls) {
+  return cls != nullptr ? cls->name.c_str() : "nil";
+}
+Class class_getSuperclass(Class cls) {
+  return cls != nullptr ? cls->superclass : nullptr;
+}
+Class object_getClass(id obj) {
+  return obj != nullptr ? obj->isa : nullptr;
+}
 
 void* objc_autoreleasePoolPush(void) {
   pools.marks.push_back(pools.objects.size());

@@ -19,13 +19,13 @@ Result<runtimeAPI> bindRuntime() {
   if (!appkit) return appkit.error();
   runtimeAPI api{};
   void* stret = nullptr;
-  for (Error err : {bind(*objc, "objc_autoreleasePoolPush", api.poolPush),
-                    bind(*objc, "objc_autoreleasePoolPop", api.poolPop),
-                    bind(*objc, "objc_msgSendSuper", api.msgSendSuper),
-                    bind(*objc, "sel_registerName", api.registerName),
-                    bind(*objc, "objc_getClass", api.getClass),
-                    bind(*objc, "objc_msgSend", api.msgSend),
-                    bind(*objc, "objc_msgSend_stret", stret)}) {
+  for (Error err :
+       {bind(*objc, "objc_autoreleasePoolPush", api.poolPush),
+        bind(*objc, "objc_autoreleasePoolPop", api.poolPop),
+        bind(*objc, "objc_msgSendSuper", api.msgSendSuper),
+        bind(*objc, "sel_registerName", api.registerName),
+        bind(*objc, "objc_getClass", api.getClass), bind(*objc, "objc_msgSend", api.msgSend),
+        bind(*objc, "objc_msgSend_stret", stret)}) {
     if (err) return err;
   }
   shape(api.msgSend, api.send);

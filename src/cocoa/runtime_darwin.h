@@ -33,7 +33,7 @@ struct runtimeAPI {
   void* msgSendSuper;  // objc_msgSendSuper, cast to a message shape where used
   void* (*registerName)(const char* name);
   void* (*getClass)(const char* name);
-  void* msgSend;       // objc_msgSend itself, for the other bindings' shapes
+  void* msgSend;  // objc_msgSend itself, for the other bindings' shapes
   // objc_msgSend in the shapes the container sends.
   void* (*send)(void* object, void* selector);  // → object (an unsigned 64-bit word)
   bool (*sendBool)(void* object, void* selector);

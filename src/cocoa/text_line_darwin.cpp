@@ -67,9 +67,9 @@ void DrawTextLine(std::string_view text, void* attributes, double x, double y) {
   const textLineAPI* api = *bound;
   const textPaintAPI* paint = api->paint;
   const runtimeAPI* rt = paint->runtime;
-  void* string = paint->initWithBytes(rt->send(paint->NSString, rt->sel.alloc),
-                                      rt->sel.initWithBytes, text.data(), text.size(),
-                                      kUTF8Encoding);
+  void* string =
+      paint->initWithBytes(rt->send(paint->NSString, rt->sel.alloc), rt->sel.initWithBytes,
+                           text.data(), text.size(), kUTF8Encoding);
   if (string == nullptr) return;
   void* font = api->sendObjectObject(attributes, rt->sel.objectForKey, paint->fontKey);
   double baseline =

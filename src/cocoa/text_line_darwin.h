@@ -12,8 +12,7 @@ namespace kestle::cocoa {
 struct textLineAPI {
   const textPaintAPI* paint;
   // -[NSString drawWithRect:options:attributes:]
-  void (*textLineDraw)(void* string, void* selector, Rect rect, uint64_t options,
-                       void* attributes);
+  void (*textLineDraw)(void* string, void* selector, Rect rect, uint64_t options, void* attributes);
   // -[NSLayoutManager defaultBaselineOffsetForFont:]
   double (*textLineMetric)(void* object, void* selector, void* argument);
   void* (*sendObjectObject)(void* object, void* selector, void* argument);  // objectForKey:

@@ -46,12 +46,12 @@ Result<textPaintAPI> bindTextPaint() {
     *slot = *static_cast<void* const*>(*key);
   }
   shape(api.runtime->msgSend, api.initWithBytes);
-  for (Error err : {bind(*appkit, "NSRectFill", api.rectFill),
-                    bind(*appkit, "NSRectClip", api.rectClip),
-                    bind(*coretext, "CTLineCreateWithAttributedString", api.lineCreate),
-                    bind(*coretext, "CTLineGetOffsetForStringIndex", api.lineOffsetForIndex),
-                    bind(*coretext, "CTLineGetStringIndexForPosition", api.lineIndexForPosition),
-                    bind(*cf, "CFRelease", api.release)}) {
+  for (Error err :
+       {bind(*appkit, "NSRectFill", api.rectFill), bind(*appkit, "NSRectClip", api.rectClip),
+        bind(*coretext, "CTLineCreateWithAttributedString", api.lineCreate),
+        bind(*coretext, "CTLineGetOffsetForStringIndex", api.lineOffsetForIndex),
+        bind(*coretext, "CTLineGetStringIndexForPosition", api.lineIndexForPosition),
+        bind(*cf, "CFRelease", api.release)}) {
     if (err) return err;
   }
   return api;

@@ -20,7 +20,9 @@ Rect placement(const runtimeAPI* api, void* parent, double width, double height)
 }  // namespace
 
 View::View(View&& other) noexcept
-    : api_(other.api_), child_(std::exchange(other.child_, nullptr)), stop_(std::move(other.stop_)) {
+    : api_(other.api_),
+      child_(std::exchange(other.child_, nullptr)),
+      stop_(std::move(other.stop_)) {
   other.stop_ = nullptr;
 }
 
@@ -34,7 +36,9 @@ View& View::operator=(View&& other) noexcept {
   return *this;
 }
 
-View::~View() { Close(); }
+View::~View() {
+  Close();
+}
 
 Result<View> Open(void* parent, int32_t width, int32_t height, std::chrono::nanoseconds interval,
                   std::function<void()> tick) {

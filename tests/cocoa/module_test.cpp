@@ -17,7 +17,8 @@ TEST(LoadedModule, BindsThePlatformOfTheHostProcess) {
   id window = kestle::sim::createWindow(400, 300, false);
   ASSERT_TRUE(open(kestle::sim::hostView(window)));
   ASSERT_EQ(kestle::sim::subviews(kestle::sim::hostView(window)).size(), 1u);
-  EXPECT_EQ(kestle::sim::frameOf(kestle::sim::subviews(kestle::sim::hostView(window))[0]).origin.y, 154);
+  EXPECT_EQ(kestle::sim::frameOf(kestle::sim::subviews(kestle::sim::hostView(window))[0]).origin.y,
+            154);
   ASSERT_TRUE(kestle::sim::runMainLoop(0.06));
   EXPECT_EQ(close(), 3);
   EXPECT_TRUE(kestle::sim::subviews(kestle::sim::hostView(window)).empty());

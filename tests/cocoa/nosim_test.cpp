@@ -12,7 +12,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char* const kRuntimeMissing = "load /usr/lib/libobjc.A.dylib: symbol objc_autoreleasePoolPush not found";
+const char* const kRuntimeMissing =
+    "load /usr/lib/libobjc.A.dylib: symbol objc_autoreleasePoolPush not found";
 
 int parentStandIn;  // never touched: the binding fails before any message
 

@@ -37,10 +37,13 @@ using sim::send;
 
 id attributes = nullptr;
 
-void grey(void* cg, int level) { CGContextSetRGBFillColor(cg, level / 255.0, level / 255.0, level / 255.0, 1); }
+void grey(void* cg, int level) {
+  CGContextSetRGBFillColor(cg, level / 255.0, level / 255.0, level / 255.0, 1);
+}
 
 void drawPicture(id, SEL, Rect) {
-  id graphics = send<id>(reinterpret_cast<id>(objc_getClass("NSGraphicsContext")), "currentContext");
+  id graphics =
+      send<id>(reinterpret_cast<id>(objc_getClass("NSGraphicsContext")), "currentContext");
   void* cg = send<void*>(graphics, "CGContext");
   CGContextSaveGState(cg);
   CGContextSetShouldAntialias(cg, false);
@@ -66,18 +69,23 @@ void drawPicture(id, SEL, Rect) {
   DrawTextLine("\xFF", attributes, 30, 100);  // not UTF-8: nothing
 }
 
-BOOL yes(id, SEL) { return 1; }
+BOOL yes(id, SEL) {
+  return 1;
+}
 
 TEST(Picture, RectanglesDotsChevronAndTextLandOnTheirPixels) {
   sim::setTahomaInstalled(true);
   void* pool = objc_autoreleasePoolPush();
-  attributes = sim::retain(send<id>(reinterpret_cast<id>(objc_getClass("NSMutableDictionary")), "dictionary"));
-  id font = send<id>(reinterpret_cast<id>(objc_getClass("NSFont")), "fontWithName:size:",
-                     send<id>(reinterpret_cast<id>(objc_getClass("NSString")), "stringWithUTF8String:", "Tahoma"),
-                     11.0);
+  attributes = sim::retain(
+      send<id>(reinterpret_cast<id>(objc_getClass("NSMutableDictionary")), "dictionary"));
+  id font = send<id>(
+      reinterpret_cast<id>(objc_getClass("NSFont")), "fontWithName:size:",
+      send<id>(reinterpret_cast<id>(objc_getClass("NSString")), "stringWithUTF8String:", "Tahoma"),
+      11.0);
   ASSERT_NE(font, nullptr);
   send<void>(attributes, "setObject:forKey:", font, NSFontAttributeName);
-  send<void>(attributes, "setObject:forKey:", send<id>(reinterpret_cast<id>(objc_getClass("NSColor")), "blackColor"),
+  send<void>(attributes, "setObject:forKey:",
+             send<id>(reinterpret_cast<id>(objc_getClass("NSColor")), "blackColor"),
              NSForegroundColorAttributeName);
   objc_autoreleasePoolPop(pool);
 
@@ -85,10 +93,12 @@ TEST(Picture, RectanglesDotsChevronAndTextLandOnTheirPixels) {
   auto view = Open(sim::hostView(window), 301, 146, 0ns, nullptr);
   ASSERT_TRUE(view);
   Class cls = objc_allocateClassPair(objc_getClass("NSView"), "KTPictureView", 0);
-  class_addMethod(cls, sim::sel("drawRect:"), sim::imp(drawPicture), "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
+  class_addMethod(cls, sim::sel("drawRect:"), sim::imp(drawPicture),
+                  "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
   class_addMethod(cls, sim::sel("isFlipped"), sim::imp(yes), "c@:");
   objc_registerClassPair(cls);
-  id surface = send<id>(send<id>(reinterpret_cast<id>(cls), "alloc"), "initWithFrame:", Rect{{0, 0}, {301, 146}});
+  id surface = send<id>(send<id>(reinterpret_cast<id>(cls), "alloc"),
+                        "initWithFrame:", Rect{{0, 0}, {301, 146}});
   send<void>(static_cast<id>(view->child()), "addSubview:", surface);
 
   sim::Bitmap b = sim::render(window);
@@ -114,7 +124,7 @@ TEST(Picture, RectanglesDotsChevronAndTextLandOnTheirPixels) {
   // "D" of the label: its top row 1 1 1 0 0 two points below the line's top (y 32).
   for (int i = 0; i < 5; ++i) EXPECT_EQ(b.pixel(101 + i, 34), i < 3 ? ink : panel) << i;
   EXPECT_EQ(b.pixel(101, 33), panel);
-  EXPECT_EQ(b.pixel(101, 40), ink);   // the stem down to the baseline row above y 41
+  EXPECT_EQ(b.pixel(101, 40), ink);  // the stem down to the baseline row above y 41
   EXPECT_EQ(b.pixel(101, 41), panel);
   for (int y = 95; y < 115; ++y) {
     for (int x = 0; x < 60; ++x) ASSERT_EQ(b.pixel(x, y), panel) << x << "," << y;

@@ -11,7 +11,8 @@ int ticks = 0;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) bool kestle_probe_open(void* parent) {
-  auto opened = kestle::cocoa::Open(parent, 301, 146, std::chrono::milliseconds(20), [] { ++ticks; });
+  auto opened =
+      kestle::cocoa::Open(parent, 301, 146, std::chrono::milliseconds(20), [] { ++ticks; });
   if (!opened) return false;
   view.emplace(std::move(*opened));
   return true;

@@ -20,7 +20,8 @@ using sim::subviews;
 
 struct Window {
   id window;
-  explicit Window(bool flipped, int height = 400) : window(sim::createWindow(301, height, flipped)) {}
+  explicit Window(bool flipped, int height = 400)
+      : window(sim::createWindow(301, height, flipped)) {}
   ~Window() { sim::closeWindow(window); }
   id parent() const { return hostView(window); }
 };

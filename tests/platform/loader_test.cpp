@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-extern "C" __attribute__((visibility("default"))) int kestle_loader_test_probe() { return 42; }
+extern "C" __attribute__((visibility("default"))) int kestle_loader_test_probe() {
+  return 42;
+}
 
 namespace kestle::platform {
 namespace {
@@ -26,7 +28,8 @@ TEST(Loader, MissingSymbolsFailWithTheLoadersMessage) {
   ASSERT_TRUE(lib);
   auto missing = lookupSymbol(*lib, "objc_msgSend");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().message(), "load /usr/lib/libobjc.A.dylib: symbol objc_msgSend not found");
+  EXPECT_EQ(missing.error().message(),
+            "load /usr/lib/libobjc.A.dylib: symbol objc_msgSend not found");
   EXPECT_EQ(lookupSymbol(*lib, nullptr).error().message(),
             "load /usr/lib/libobjc.A.dylib: symbol <nil> not found");
   EXPECT_EQ(lookupSymbol(Library{}, "kestle_loader_test_probe").error().message(),

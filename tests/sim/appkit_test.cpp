@@ -18,9 +18,15 @@ extern id const NSWindowDidResignKeyNotification;
 namespace kestle::sim {
 namespace {
 
-id cls(const char* name) { return reinterpret_cast<id>(objc_getClass(name)); }
-id newView(Rect frame) { return send<id, Rect>(send<id>(cls("NSView"), "alloc"), "initWithFrame:", frame); }
-id str(const char* text) { return send<id, const char*>(cls("NSString"), "stringWithUTF8String:", text); }
+id cls(const char* name) {
+  return reinterpret_cast<id>(objc_getClass(name));
+}
+id newView(Rect frame) {
+  return send<id, Rect>(send<id>(cls("NSView"), "alloc"), "initWithFrame:", frame);
+}
+id str(const char* text) {
+  return send<id, const char*>(cls("NSString"), "stringWithUTF8String:", text);
+}
 
 // A view class that logs what AppKit asks of it.
 std::vector<std::string> journal;
@@ -41,7 +47,9 @@ void logEvent(id, SEL op, id event) {
 void logMove(id, SEL op, id window) {
   journal.push_back(std::string(sel_getName(op)) + (window != nullptr ? " window" : " nil"));
 }
-void logNote(id, SEL, id note) { journal.push_back("note " + std::string(send<const char*>(send<id>(note, "name"), "UTF8String"))); }
+void logNote(id, SEL, id note) {
+  journal.push_back("note " + std::string(send<const char*>(send<id>(note, "name"), "UTF8String")));
+}
 
 Class loggingView() {
   static Class c = [] {
@@ -59,7 +67,8 @@ Class loggingView() {
   return c;
 }
 id newLoggingView(Rect frame) {
-  return send<id, Rect>(send<id>(reinterpret_cast<id>(loggingView()), "alloc"), "initWithFrame:", frame);
+  return send<id, Rect>(send<id>(reinterpret_cast<id>(loggingView()), "alloc"),
+                        "initWithFrame:", frame);
 }
 
 TEST(AppKit, PointsConvertBetweenFlippedAndUnflippedViews) {
@@ -96,8 +105,9 @@ TEST(AppKit, SuperviewsRetainSubviewsAndAnnounceWindowMoves) {
   EXPECT_EQ(send<unsigned long>(view, "retainCount"), 2u);
   send<BOOL, id>(window, "makeFirstResponder:", view);
   send(view, "removeFromSuperview");
-  EXPECT_EQ(journal, (std::vector<std::string>{"viewWillMoveToWindow: window", "acceptsFirstResponder",
-                                               "resignFirstResponder", "viewWillMoveToWindow: nil"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"viewWillMoveToWindow: window", "acceptsFirstResponder",
+                                      "resignFirstResponder", "viewWillMoveToWindow: nil"}));
   EXPECT_EQ(send<id>(window, "firstResponder"), window);
   EXPECT_EQ(send<id>(view, "superview"), nullptr);
   EXPECT_EQ(send<unsigned long>(view, "retainCount"), 1u);
@@ -143,7 +153,8 @@ TEST(AppKit, KeyChangesNotifyObserversOfTheResigningWindow) {
   EXPECT_TRUE(isKeyWindow(first));
   EXPECT_FALSE(isKeyWindow(second));
   reinterpret_cast<void (*)(id, SEL, id, id, id)>(objc_msgSend)(
-      center, sel("removeObserver:name:object:"), observer, NSWindowDidResignKeyNotification, nullptr);
+      center, sel("removeObserver:name:object:"), observer, NSWindowDidResignKeyNotification,
+      nullptr);
   makeKeyWindow(second);
   EXPECT_EQ(journal.size(), 1u);
   release(observer);
@@ -165,7 +176,7 @@ TEST(AppKit, MouseEventsFindTheViewAndNeedFirstMouseInAnInactiveWindow) {
   mouseDown(window, 30, 15);
   mouseDragged(window, 150, 90);  // outside the view, still its drag
   mouseUp(window, 150, 90);
-  mouseDown(window, 5, 5);        // the parent view: nobody handles it
+  mouseDown(window, 5, 5);  // the parent view: nobody handles it
   EXPECT_EQ(journal, (std::vector<std::string>{"mouseDown: 30,85", "mouseDragged: 150,10",
                                                "mouseUp: 150,10"}));
   EXPECT_EQ(unhandledEvents(window), std::vector<std::string>{"mouseDown:"});

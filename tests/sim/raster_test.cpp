@@ -37,14 +37,18 @@ constexpr Rgba kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kRed{255, 0, 0,
 std::function<void(void*)> script;
 
 void scriptedDraw(id, SEL, Rect) {
-  id graphics = send<id>(reinterpret_cast<id>(objc_getClass("NSGraphicsContext")), "currentContext");
+  id graphics =
+      send<id>(reinterpret_cast<id>(objc_getClass("NSGraphicsContext")), "currentContext");
   script(send<void*>(graphics, "CGContext"));
 }
 
-BOOL yes(id, SEL) { return 1; }
+BOOL yes(id, SEL) {
+  return 1;
+}
 
 Class scriptedClass(bool flipped) {
-  Class k = objc_allocateClassPair(objc_getClass("NSView"), flipped ? "KTFlipped" : "KTUnflipped", 0);
+  Class k =
+      objc_allocateClassPair(objc_getClass("NSView"), flipped ? "KTFlipped" : "KTUnflipped", 0);
   class_addMethod(k, sel("drawRect:"), imp(scriptedDraw), "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
   if (flipped) class_addMethod(k, sel("isFlipped"), imp(yes), "c@:");
   objc_registerClassPair(k);
@@ -58,8 +62,8 @@ struct Canvas {
     static Class flipped = scriptedClass(true), unflipped = scriptedClass(false);
     Class cls = flippedView ? flipped : unflipped;
     setBackground(hostView(window), kWhite);
-    id v = send<id, Rect>(send<id>(reinterpret_cast<id>(cls), "alloc"), "initWithFrame:",
-                          Rect{{10, 10}, {40, 30}});
+    id v = send<id, Rect>(send<id>(reinterpret_cast<id>(cls), "alloc"),
+                          "initWithFrame:", Rect{{10, 10}, {40, 30}});
     send<void, id>(hostView(window), "addSubview:", v);
     release(v);
   }
@@ -70,7 +74,9 @@ struct Canvas {
   }
 };
 
-void noAntialias(void* cg) { CGContextSetShouldAntialias(cg, false); }
+void noAntialias(void* cg) {
+  CGContextSetShouldAntialias(cg, false);
+}
 
 TEST(Raster, FillsLandOnExactPixelsInBothCoordinateSystems) {
   for (bool flipped : {true, false}) {
@@ -84,7 +90,8 @@ TEST(Raster, FillsLandOnExactPixelsInBothCoordinateSystems) {
     for (int y = top; y < top + 30; ++y) {
       for (int x = 10; x < 50; ++x) {
         bool inside = x >= 12 && x < 16 && y >= y0 && y < y0 + 5;
-        ASSERT_EQ(b.pixel(x, y), inside ? kBlack : kWhite) << x << "," << y << " flipped " << flipped;
+        ASSERT_EQ(b.pixel(x, y), inside ? kBlack : kWhite)
+            << x << "," << y << " flipped " << flipped;
       }
     }
   }
@@ -169,8 +176,10 @@ TEST(Raster, AppKitRectFunctionsFillAndClipTheCurrentContext) {
 TEST(Raster, TextDrawsTheBitmapFontAtItsBaseline) {
   Canvas canvas(true);
   Bitmap b = canvas.draw([](void*) {
-    id attributes = send<id>(reinterpret_cast<id>(objc_getClass("NSMutableDictionary")), "dictionary");
-    id font = send<id, double>(reinterpret_cast<id>(objc_getClass("NSFont")), "systemFontOfSize:", 11.0);
+    id attributes =
+        send<id>(reinterpret_cast<id>(objc_getClass("NSMutableDictionary")), "dictionary");
+    id font =
+        send<id, double>(reinterpret_cast<id>(objc_getClass("NSFont")), "systemFontOfSize:", 11.0);
     send<void, id, id>(attributes, "setObject:forKey:", font, NSFontAttributeName);
     id text = send<id, const char*>(reinterpret_cast<id>(objc_getClass("NSString")),
                                     "stringWithUTF8String:", "II");
@@ -206,7 +215,8 @@ TEST(Raster, PngFilesReadBackPixelForPixel) {
   EXPECT_EQ(int(image.width), b.width);
   EXPECT_EQ(int(image.height), b.height);
   EXPECT_EQ(pixels, b.rgba);
-  EXPECT_EQ(writePng(Bitmap{}, path).message(), "write png " + path + ": empty or inconsistent bitmap");
+  EXPECT_EQ(writePng(Bitmap{}, path).message(),
+            "write png " + path + ": empty or inconsistent bitmap");
 }
 
 }  // namespace

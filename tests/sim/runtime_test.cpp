@@ -20,9 +20,15 @@ double manyArguments(id, SEL, int a, double b, long c, double d, float e, double
 Rect rectPlusOne(id, SEL, Rect r) {
   return Rect{{r.origin.x + 1, r.origin.y + 1}, {r.size.width + 1, r.size.height + 1}};
 }
-Point pointOf(id, SEL, double x, double y) { return Point{x, y}; }
-long baseValue(id, SEL) { return 1; }
-long subValue(id self, SEL) { return 10 + sendSuper<long>(self, objc_getClass("KTBase"), "value"); }
+Point pointOf(id, SEL, double x, double y) {
+  return Point{x, y};
+}
+long baseValue(id, SEL) {
+  return 1;
+}
+long subValue(id self, SEL) {
+  return 10 + sendSuper<long>(self, objc_getClass("KTBase"), "value");
+}
 
 Class makeClass(const char* name, Class super) {
   Class cls = objc_allocateClassPair(super, name, 0);
@@ -74,10 +80,10 @@ TEST(Runtime, EveryArgumentShapeSurvivesTheTrampolines) {
   objc_registerClassPair(cls);
   id obj = send<id>(reinterpret_cast<id>(cls), "new");
 
-  double many = reinterpret_cast<double (*)(id, SEL, int, double, long, double, float, double,
-                                            double, double, double, double, long, long, long,
-                                            double, int)>(objc_msgSend)(
-      obj, sel("many"), 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5, 6);
+  double many =
+      reinterpret_cast<double (*)(id, SEL, int, double, long, double, float, double, double, double,
+                                  double, double, long, long, long, double, int)>(objc_msgSend)(
+          obj, sel("many"), 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5, 6);
   EXPECT_DOUBLE_EQ(many, 654321987654321.0);
   Rect r = sendStret<Rect, Rect>(obj, "rectPlusOne:", Rect{{1, 2}, {3, 4}});
   EXPECT_EQ(r.origin.x, 2);

@@ -93,7 +93,8 @@ TEST(UITimer, AFailingTickIsLoggedAndTheTimerGoesOn) {
   std::string log = testing::internal::GetCapturedStderr();
   (*stop)();
   EXPECT_EQ(ticks, 5);
-  EXPECT_THAT(log, testing::MatchesRegex("([0-9/]{10} [0-9:]{8} uitimer: panic in tick: boom\n){2}"));
+  EXPECT_THAT(log,
+              testing::MatchesRegex("([0-9/]{10} [0-9:]{8} uitimer: panic in tick: boom\n){2}"));
 }
 
 TEST(UITimer, TicksRunInsideAnAutoreleasePool) {

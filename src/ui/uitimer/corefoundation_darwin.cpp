@@ -24,20 +24,21 @@ Error bind(const Library& lib, const char* name, F& slot) {
 }
 
 Result<cfAPI> bindAll(cfCallout callout) {
-  auto cf = platform::openLibrary("/System/Library/Frameworks/CoreFoundation.framework/CoreFoundation",
-                                  platform::Scope::Global);
+  auto cf =
+      platform::openLibrary("/System/Library/Frameworks/CoreFoundation.framework/CoreFoundation",
+                            platform::Scope::Global);
   if (!cf) return cf.error();
   auto objc = platform::openLibrary("/usr/lib/libobjc.A.dylib", platform::Scope::Global);
   if (!objc) return objc.error();
   cfAPI api{};
-  for (Error err : {bind(*cf, "CFRunLoopTimerCreate", api.timerCreate),
-                    bind(*cf, "CFAbsoluteTimeGetCurrent", api.absoluteTimeGetCurrent),
-                    bind(*cf, "CFRunLoopGetMain", api.runLoopGetMain),
-                    bind(*cf, "CFRunLoopAddTimer", api.runLoopAddTimer),
-                    bind(*cf, "CFRunLoopTimerInvalidate", api.timerInvalidate),
-                    bind(*cf, "CFRelease", api.release),
-                    bind(*objc, "objc_autoreleasePoolPush", api.poolPush),
-                    bind(*objc, "objc_autoreleasePoolPop", api.poolPop)}) {
+  for (Error err :
+       {bind(*cf, "CFRunLoopTimerCreate", api.timerCreate),
+        bind(*cf, "CFAbsoluteTimeGetCurrent", api.absoluteTimeGetCurrent),
+        bind(*cf, "CFRunLoopGetMain", api.runLoopGetMain),
+        bind(*cf, "CFRunLoopAddTimer", api.runLoopAddTimer),
+        bind(*cf, "CFRunLoopTimerInvalidate", api.timerInvalidate),
+        bind(*cf, "CFRelease", api.release), bind(*objc, "objc_autoreleasePoolPush", api.poolPush),
+        bind(*objc, "objc_autoreleasePoolPop", api.poolPop)}) {
     if (err) return err;
   }
   auto modes = platform::lookupSymbol(*cf, "kCFRunLoopCommonModes");
