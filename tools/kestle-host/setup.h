@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "support/error.h"
-#include "tools/kestle-host/automation.h"
+#include "hosting/automation_schedule.h"
 #include "tools/kestle-host/commands.h"
 #include "tools/kestle-host/session.h"
 
 namespace kestle::host_tool {
+
+using hosting::AutomationSchedule;
+using hosting::ScheduledPoint;
 
 // The parsed --set values, checked before anything is loaded.
 Result<std::vector<Setting>> parseSettings(const std::vector<std::string>& texts);

@@ -1,5 +1,5 @@
-// kestle-host: parameter points in time, handed to the plug-in block by block at their exact
-// sample offsets through preallocated parameter changes.
+// Host side: parameter points in time, handed to a plug-in block by block at their exact sample
+// offsets through preallocated parameter changes.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 #include "hosting/parameter_changes.h"
 
-namespace kestle::host_tool {
+namespace kestle::hosting {
 
 struct ScheduledPoint {
   int64_t frame;  // from the start of the render
@@ -21,10 +21,10 @@ class AutomationSchedule {
   explicit AutomationSchedule(std::vector<ScheduledPoint> points);
 
   // Parameter changes big enough for any block of this schedule: no allocation while rendering.
-  hosting::Ref<hosting::ParameterChanges> makeChanges() const;
+  Ref<ParameterChanges> makeChanges() const;
   // Adds the points of frames [start, start + frames) with offsets relative to start; false when
   // changes had no room (it never lacks room when made by makeChanges).
-  bool fill(int64_t start, int32_t frames, hosting::ParameterChanges& changes);
+  bool fill(int64_t start, int32_t frames, ParameterChanges& changes);
   // Points not yet handed out.
   size_t pending() const { return points_.size() - next_; }
 
@@ -33,4 +33,4 @@ class AutomationSchedule {
   size_t next_ = 0;
 };
 
-}  // namespace kestle::host_tool
+}  // namespace kestle::hosting

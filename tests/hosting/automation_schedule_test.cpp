@@ -1,9 +1,9 @@
 // The automation schedule: every point lands in its block at its offset, in order.
-#include "tools/kestle-host/automation.h"
+#include "hosting/automation_schedule.h"
 
 #include <gtest/gtest.h>
 
-namespace kestle::host_tool {
+namespace kestle::hosting {
 namespace {
 
 using namespace Steinberg;
@@ -15,7 +15,7 @@ struct Landed {
   bool operator==(const Landed&) const = default;
 };
 
-std::vector<Landed> landed(hosting::ParameterChanges& changes) {
+std::vector<Landed> landed(ParameterChanges& changes) {
   std::vector<Landed> out;
   for (int32 i = 0; i < changes.getParameterCount(); ++i) {
     Vst::IParamValueQueue* q = changes.getParameterData(i);
@@ -59,4 +59,4 @@ TEST(AutomationSchedule, ChangesHoldEveryPointOfOneParameterInOneBlock) {
 }
 
 }  // namespace
-}  // namespace kestle::host_tool
+}  // namespace kestle::hosting

@@ -1,24 +1,24 @@
-// kestle-host: the automation schedule.
-#include "tools/kestle-host/automation.h"
+// Host side: the automation schedule.
+#include "hosting/automation_schedule.h"
 
 #include <algorithm>
 #include <map>
 
-namespace kestle::host_tool {
+namespace kestle::hosting {
 
 AutomationSchedule::AutomationSchedule(std::vector<ScheduledPoint> points) : points_(std::move(points)) {
   std::stable_sort(points_.begin(), points_.end(),
                    [](const ScheduledPoint& a, const ScheduledPoint& b) { return a.frame < b.frame; });
 }
 
-hosting::Ref<hosting::ParameterChanges> AutomationSchedule::makeChanges() const {
+Ref<ParameterChanges> AutomationSchedule::makeChanges() const {
   std::map<Steinberg::Vst::ParamID, int32_t> perId;
   int32_t most = 1;
   for (const ScheduledPoint& p : points_) most = std::max(most, ++perId[p.id]);
-  return hosting::make<hosting::ParameterChanges>(std::max<int32_t>(1, static_cast<int32_t>(perId.size())), most);
+  return make<ParameterChanges>(std::max<int32_t>(1, static_cast<int32_t>(perId.size())), most);
 }
 
-bool AutomationSchedule::fill(int64_t start, int32_t frames, hosting::ParameterChanges& changes) {
+bool AutomationSchedule::fill(int64_t start, int32_t frames, ParameterChanges& changes) {
   bool fitted = true;
   while (next_ < points_.size() && points_[next_].frame < start + frames) {
     const ScheduledPoint& p = points_[next_++];
@@ -29,4 +29,4 @@ bool AutomationSchedule::fill(int64_t start, int32_t frames, hosting::ParameterC
   return fitted;
 }
 
-}  // namespace kestle::host_tool
+}  // namespace kestle::hosting
