@@ -54,6 +54,8 @@ std::vector<std::string> unhandledEvents(id window);
 // called on the main thread. With realTime the loop also keeps pace with the wall clock.
 bool runMainLoop(double seconds, bool realTime = false);
 size_t scheduledTimers();
+// The info pointers of the scheduled timers' contexts, in the order they were added.
+std::vector<void*> scheduledTimerInfos();
 // While set, CFRunLoopTimerCreate answers NULL, as it does when the system is out of resources.
 void setTimerCreationFails(bool fails);
 

@@ -141,6 +141,13 @@ void setTimerCreationFails(bool fails) {
   refuseTimers.store(fails);
 }
 
+std::vector<void*> scheduledTimerInfos() {
+  std::lock_guard lock(loop().mu);
+  std::vector<void*> infos;
+  for (id t : loop().timers) infos.push_back(timer(t)->info);
+  return infos;
+}
+
 size_t scheduledTimers() {
   std::lock_guard lock(loop().mu);
   return loop().timers.size();

@@ -69,6 +69,22 @@ TEST(UITimer, TicksEveryIntervalWhileTheLoopRunsAndNeverAfterStop) {
   }
 }
 
+TEST(UITimer, EachTimerGetsTheNextIdStartingFromOne) {
+  auto a = Start(20ms, [] {});
+  auto b = Start(20ms, [] {});
+  ASSERT_TRUE(a && b);
+  std::vector<void*> infos = sim::scheduledTimerInfos();
+  ASSERT_EQ(infos.size(), 2u);
+  auto first = reinterpret_cast<uintptr_t>(infos[0]);
+  EXPECT_GE(first, 1u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(infos[1]), first + 1);
+  (*a)();
+  (*b)();
+  auto c = Start(20ms, [] {});
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(sim::scheduledTimerInfos().at(0)), first + 2);  // no reuse
+  (*c)();
+}
+
 TEST(UITimer, StoppingInsideItsOwnCallbackEndsTheTicks) {
   int ticks = 0;
   StopFunc stop;
