@@ -9,6 +9,7 @@
 #include "hosting/host_application.h"
 #include "hosting/memory_stream.h"
 #include "hosting/module.h"
+#include "hosting/offline_render.h"
 #include "hosting/parameter_changes.h"
 #include "hosting/process_block.h"
 
@@ -102,6 +103,23 @@ TEST_F(FakeGain, SeparateControllerIsCreatedConnectedAndToldTheComponentState) {
   ASSERT_EQ(p.processor()->process(block.data(4, changes.get())), kResultOk);
   EXPECT_EQ(block.output(0)[0], 0.5f);  // 0.25 of the range 2
   EXPECT_EQ(block.output(0)[1], 1.0f);
+}
+
+TEST_F(FakeGain, OfflineRenderBlocksScheduleAndTail) {
+  auto inst = PluginInstance::create(module_->factory(), classes_[1].cid, host_->unknown());
+  ASSERT_TRUE(inst);
+  Vst::ProcessSetup setup = processSetup(48000, 4);
+  ASSERT_EQ((*inst)->processor()->setupProcessing(setup), kResultOk);
+  StereoAudio in{std::vector<float>(10, 1.0f), std::vector<float>(10, -1.0f)};
+  AutomationSchedule schedule({{5, 7, 0.125}});
+  Result<StereoAudio> out = renderOffline(*(*inst)->processor(), in, 4, schedule, 3);
+  ASSERT_TRUE(out) << out.error().message();
+  ASSERT_EQ(out->left.size(), 13u);
+  EXPECT_EQ(out->left[4], 2.0f);    // the wide class's default gain
+  EXPECT_EQ(out->left[5], 0.5f);    // 0.125 of the range 4, from frame 5 inside the second block
+  EXPECT_EQ(out->right[9], -0.5f);
+  EXPECT_EQ(out->left[10], 0.0f);   // the tail is silence in
+  EXPECT_EQ(schedule.pending(), 0u);
 }
 
 TEST_F(FakeGain, UnknownClassIsRefused) {

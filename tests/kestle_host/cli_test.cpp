@@ -2,6 +2,13 @@
 // of the error paths (leaving no file behind), and renders checked sample by sample.
 #include <gtest/gtest.h>
 #include <pty.h>
+
+#include "hosting/host_application.h"
+#include "hosting/module.h"
+#include "hosting/offline_render.h"
+#include "hosting/plugin_instance.h"
+#include "hosting/process_block.h"
+
 #include <sndfile.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,6 +18,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace kestle;
+using namespace Steinberg;
 
 struct ToolRun {
   int code;
@@ -174,6 +184,63 @@ TEST_F(Tool, ErrorPathsAnswerTheirCodeAndLeaveNoFile) {
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(entries(), before);  // no output, no temporary file
+  }
+}
+
+// The same render done in this process through the host side alone: the class set up as the tool
+// does (settings through the controller and as points at frame 0), then the audio in memory.
+hosting::StereoAudio inProcessRender(const std::string& bundle, const std::string& className,
+                                     const hosting::StereoAudio& input, int32_t block,
+                                     std::vector<hosting::ScheduledPoint> settings,
+                                     std::vector<hosting::ScheduledPoint> automation) {
+  auto module = hosting::Module::load(bundle);
+  EXPECT_TRUE(module);
+  hosting::ClassEntry entry{};
+  for (const auto& c : hosting::listClasses((*module)->factory())) {
+    if (c.name == className) entry = c;
+  }
+  auto host = hosting::make<hosting::HostApplication>("test");
+  auto inst = hosting::PluginInstance::create((*module)->factory(), entry.cid, host->unknown());
+  EXPECT_TRUE(inst);
+  hosting::PluginInstance& p = **inst;
+  for (const auto& s : settings) p.controller()->setParamNormalized(s.id, s.normalized);
+  settings.insert(settings.end(), automation.begin(), automation.end());
+  Vst::ProcessSetup setup = hosting::processSetup(48000, block);
+  EXPECT_EQ(p.processor()->setupProcessing(setup), kResultOk);
+  EXPECT_EQ(p.component()->setActive(true), kResultOk);
+  p.processor()->setProcessing(true);
+  hosting::AutomationSchedule schedule(std::move(settings));
+  auto out = hosting::renderOffline(*p.processor(), input, block, schedule, 0, 48000);
+  EXPECT_TRUE(out);
+  p.processor()->setProcessing(false);
+  p.component()->setActive(false);
+  return out ? *out : hosting::StereoAudio{};
+}
+
+TEST_F(Tool, RenderEqualsAnInProcessRenderBitForBit) {
+  const int frames = 777;
+  const std::string in = makeInput("in.wav", 2, frames);
+  hosting::StereoAudio input;
+  for (int i = 0; i < frames; ++i) {
+    input.left.push_back((i + 1) / 4096.0f);
+    input.right.push_back(-(i + 1) / 4096.0f);
+  }
+  for (const char* cls : {"Fake Gain", "Fake Gain Split"}) {
+    SCOPED_TRACE(cls);
+    const std::string out = (dir_ / "out.wav").string();
+    ToolRun r = run({"render", bundle_, "--class", cls, "-i", in, "-o", out, "-b", "100", "--set",
+                     "Gain=0.3n", "--automate", "Gain@250=0.9n", "--automate", "Gain@251=0.1n"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    int channels = 0;
+    const std::vector<float> file = readOutput(out, channels);
+    const hosting::StereoAudio ref =
+        inProcessRender(bundle_, cls, input, 100, {{0, 7, 0.3}}, {{250, 7, 0.9}, {251, 7, 0.1}});
+    ASSERT_EQ(file.size(), 2 * ref.left.size());
+    for (size_t i = 0; i < ref.left.size(); ++i) {
+      ASSERT_EQ(std::memcmp(&file[2 * i], &ref.left[i], 4), 0) << i;
+      ASSERT_EQ(std::memcmp(&file[2 * i + 1], &ref.right[i], 4), 0) << i;
+    }
+    EXPECT_EQ(ref.left[250], 251 / 4096.0f * static_cast<float>(0.9 * 2));
   }
 }
 
