@@ -47,13 +47,6 @@ id systemFontOfSize(id self, SEL, double size) {
   return makeFont(reinterpret_cast<Class>(self), ".AppleSystemUIFont", size, true);
 }
 
-double fontPointSize(id self, SEL) {
-  return payloadOf<FontPayload>(self)->pointSize;
-}
-id fontName(id self, SEL) {
-  return makeString(payloadOf<FontPayload>(self)->name);
-}
-
 // The font text is set in: the attributes' font, else AppKit's default, Helvetica 12.
 FontPayload fontOf(id attributes) {
   if (auto* f = payloadOf<FontPayload>(dictionaryValue(attributes, NSFontAttributeName))) {
@@ -206,8 +199,6 @@ void defineText(Classes& c) {
   c.NSFont = defineClass("NSFont", c.NSObject, newFont);
   addClassMethod(c.NSFont, "fontWithName:size:", imp(fontWithNameSize), "@@:@d");
   addClassMethod(c.NSFont, "systemFontOfSize:", imp(systemFontOfSize), "@@:d");
-  addMethod(c.NSFont, "pointSize", imp(fontPointSize), "d@:");
-  addMethod(c.NSFont, "fontName", imp(fontName), "@@:");
 
   c.NSColor = defineClass("NSColor", c.NSObject, newColor);
   addClassMethod(c.NSColor, "blackColor", imp(blackColor), "@@:");

@@ -62,9 +62,6 @@ void viewSetFrame(id self, SEL, Rect frame) {
 void viewSetFrameSize(id self, SEL, Size size) {
   view(self)->frame.size = size;
 }
-void viewSetFrameOrigin(id self, SEL, Point origin) {
-  view(self)->frame.origin = origin;
-}
 void viewSetBoundsOrigin(id self, SEL, Point origin) {
   view(self)->boundsOrigin = origin;
 }
@@ -223,7 +220,6 @@ void defineViews(Classes& c) {
   addMethod(v, "bounds", imp(viewBounds), "{CGRect={CGPoint=dd}{CGSize=dd}}@:");
   addMethod(v, "setFrame:", imp(viewSetFrame), "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
   addMethod(v, "setFrameSize:", imp(viewSetFrameSize), "v@:{CGSize=dd}");
-  addMethod(v, "setFrameOrigin:", imp(viewSetFrameOrigin), "v@:{CGPoint=dd}");
   addMethod(v, "setBoundsOrigin:", imp(viewSetBoundsOrigin), "v@:{CGPoint=dd}");
   addMethod(v, "superview", imp(viewSuperview), "@@:");
   addMethod(v, "window", imp(viewWindowMethod), "@@:");

@@ -58,12 +58,6 @@ unsigned long eventModifierFlags(id self, SEL) {
 id eventCharacters(id self, SEL) {
   return event(self)->characters;
 }
-id eventWindow(id self, SEL) {
-  return event(self)->window;
-}
-unsigned long eventType(id self, SEL) {
-  return event(self)->type;
-}
 
 }  // namespace
 
@@ -90,10 +84,7 @@ void defineWindows(Classes& c) {
   Class e = c.NSEvent;
   addMethod(e, "locationInWindow", imp(eventLocation), "{CGPoint=dd}@:");
   addMethod(e, "modifierFlags", imp(eventModifierFlags), "Q@:");
-  addMethod(e, "characters", imp(eventCharacters), "@@:");
   addMethod(e, "charactersIgnoringModifiers", imp(eventCharacters), "@@:");
-  addMethod(e, "window", imp(eventWindow), "@@:");
-  addMethod(e, "type", imp(eventType), "Q@:");
 }
 
 }  // namespace kestle::sim

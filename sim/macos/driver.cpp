@@ -43,13 +43,11 @@ id hitTest(id v, Point p, double windowHeight) {
   return v;
 }
 
-id newEvent(id w, uint64_t type, Point location, uint64_t flags, const std::u16string* chars) {
+id newEvent(Point location, uint64_t flags, const std::u16string* chars) {
   id e = allocInstance(classes().NSEvent);
   auto* p = payloadOf<EventPayload>(e);
-  p->type = type;
   p->location = location;
   p->modifierFlags = flags;
-  p->window = w;
   if (chars != nullptr) {
     p->characters = allocInstance(classes().NSString);
     auto* s = payloadOf<StringPayload>(p->characters);
@@ -64,11 +62,11 @@ struct MouseTarget {
   id view = nullptr;  // retained
 } mouse;
 
-void deliverMouse(id w, const char* selector, uint64_t type, double x, double y, uint64_t flags) {
+void deliverMouse(id w, const char* selector, double x, double y, uint64_t flags) {
   Pool pool;
   WindowPayload* wp = window(w);
   Point location{x, wp->size.height - y};
-  id e = newEvent(w, type, location, flags, nullptr);
+  id e = newEvent(location, flags, nullptr);
   id target = mouse.window == w ? mouse.view : nullptr;
   if (target == nullptr) target = hitTest(wp->contentView, location, wp->size.height);
   if (target == nullptr) return;
@@ -77,10 +75,9 @@ void deliverMouse(id w, const char* selector, uint64_t type, double x, double y,
   release(target);
 }
 
-void deliverKey(id w, const char* selector, uint64_t type, const std::u16string& chars,
-                uint64_t flags) {
+void deliverKey(id w, const char* selector, const std::u16string& chars, uint64_t flags) {
   Pool pool;
-  id e = newEvent(w, type, Point{}, flags, &chars);
+  id e = newEvent(Point{}, flags, &chars);
   id target = send<id>(w, "firstResponder");
   retain(target);
   send<void, id>(target, selector, e);
@@ -153,7 +150,7 @@ void mouseDown(id w, double x, double y, uint64_t flags) {
   bool wasKey = wp->key;
   makeKeyWindow(w);
   if (hit == nullptr) return;
-  id e = newEvent(w, 1, location, flags, nullptr);
+  id e = newEvent(location, flags, nullptr);
   if (!wasKey && !send<BOOL, id>(hit, "acceptsFirstMouse:", e)) return;  // only activated
   release(mouse.view);
   mouse = MouseTarget{w, retain(hit)};
@@ -161,11 +158,11 @@ void mouseDown(id w, double x, double y, uint64_t flags) {
 }
 
 void mouseDragged(id w, double x, double y, uint64_t flags) {
-  deliverMouse(w, "mouseDragged:", 6, x, y, flags);
+  deliverMouse(w, "mouseDragged:", x, y, flags);
 }
 
 void mouseUp(id w, double x, double y, uint64_t flags) {
-  deliverMouse(w, "mouseUp:", 2, x, y, flags);
+  deliverMouse(w, "mouseUp:", x, y, flags);
   if (mouse.window == w) {
     release(mouse.view);
     mouse = MouseTarget{};
@@ -173,11 +170,11 @@ void mouseUp(id w, double x, double y, uint64_t flags) {
 }
 
 void keyDown(id w, const std::u16string& chars, uint64_t flags) {
-  deliverKey(w, "keyDown:", 10, chars, flags);
+  deliverKey(w, "keyDown:", chars, flags);
 }
 
 void keyUp(id w, const std::u16string& chars, uint64_t flags) {
-  deliverKey(w, "keyUp:", 11, chars, flags);
+  deliverKey(w, "keyUp:", chars, flags);
 }
 
 std::vector<std::string> unhandledEvents(id w) {

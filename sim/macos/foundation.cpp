@@ -49,9 +49,6 @@ unsigned long objectRetainCount(id self, SEL) {
 BOOL objectIsEqual(id self, SEL, id other) {
   return self == other;
 }
-Class objectClass(id self, SEL) {
-  return self->isa;
-}
 
 void forgetObserver(id observer);
 void objectDealloc(id self, SEL) {
@@ -235,10 +232,6 @@ void centerRemoveNamed(id, SEL, id observer, id name, id object) {
   removeMatching(observer, name, object);
 }
 
-void centerPost(id, SEL, id name, id object) {
-  postNotification(name, object);
-}
-
 void forgetObserver(id observer) {
   Center& c = center();
   bool found = false;
@@ -338,7 +331,6 @@ void defineFoundation(Classes& c) {
   Class o = c.NSObject;
   addClassMethod(o, "alloc", imp(objectAlloc), "@@:");
   addClassMethod(o, "new", imp(objectNew), "@@:");
-  addClassMethod(o, "class", imp(classSelf), "#@:");
   addClassMethod(o, "retain", imp(classSelf), "@@:");
   addClassMethod(o, "release", imp(classNothing), "v@:");
   addClassMethod(o, "autorelease", imp(classSelf), "@@:");
@@ -349,7 +341,6 @@ void defineFoundation(Classes& c) {
   addMethod(o, "retainCount", imp(objectRetainCount), "Q@:");
   addMethod(o, "dealloc", imp(objectDealloc), "v@:");
   addMethod(o, "isEqual:", imp(objectIsEqual), "c@:@");
-  addMethod(o, "class", imp(objectClass), "#@:");
 
   c.NSString = defineClass("NSString", o, newString);
   addClassMethod(c.NSString, "stringWithUTF8String:", imp(stringWithUTF8String), "@@:r*");
@@ -376,7 +367,6 @@ void defineFoundation(Classes& c) {
   addMethod(c.NSNotificationCenter, "removeObserver:", imp(centerRemove), "v@:@");
   addMethod(c.NSNotificationCenter, "removeObserver:name:object:", imp(centerRemoveNamed),
             "v@:@@@");
-  addMethod(c.NSNotificationCenter, "postNotificationName:object:", imp(centerPost), "v@:@@");
 
   c.NSThread = defineClass("NSThread", o);
   addClassMethod(c.NSThread, "isMainThread", imp(threadIsMain), "c@:");

@@ -79,11 +79,9 @@ struct WindowPayload : Payload {
 };
 
 struct EventPayload : Payload {
-  uint64_t type = 0;
   Point location;
   uint64_t modifierFlags = 0;
   id characters = nullptr;  // retained
-  id window = nullptr;
   ~EventPayload() override;
 };
 

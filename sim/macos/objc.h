@@ -37,12 +37,10 @@ KESTLE_SIM_EXPORT void objc_registerClassPair(Class cls);
 KESTLE_SIM_EXPORT void objc_disposeClassPair(Class cls);
 KESTLE_SIM_EXPORT BOOL class_addMethod(Class cls, SEL name, IMP imp, const char* types);
 KESTLE_SIM_EXPORT Method class_getInstanceMethod(Class cls, SEL name);
-KESTLE_SIM_EXPORT Method class_getClassMethod(Class cls, SEL name);
 KESTLE_SIM_EXPORT const char* method_getTypeEncoding(Method m);
 KESTLE_SIM_EXPORT IMP method_getImplementation(Method m);
 KESTLE_SIM_EXPORT const char* class_getName(Class cls);
 KESTLE_SIM_EXPORT Class class_getSuperclass(Class cls);
-KESTLE_SIM_EXPORT Class object_getClass(id obj);
 KESTLE_SIM_EXPORT void* objc_autoreleasePoolPush(void);
 KESTLE_SIM_EXPORT void objc_autoreleasePoolPop(void* token);
 

@@ -1,5 +1,5 @@
 // Simulated CoreFoundation: the main run loop with its timers on a simulated clock, the absolute
-// time, CFRetain / CFRelease and the common-modes name. The clock moves only while the driver
+// time, CFRelease and the common-modes name. The clock moves only while the driver
 // runs the loop, so timers fire at exactly their times. Layer: simulated platform.
 #include "sim/macos/driver.h"
 
@@ -211,9 +211,6 @@ KESTLE_SIM_EXPORT void CFRunLoopTimerInvalidate(id t) {
   release(dropped);
 }
 
-KESTLE_SIM_EXPORT id CFRetain(id object) {
-  return retain(object);
-}
 KESTLE_SIM_EXPORT void CFRelease(id object) {
   release(object);
 }

@@ -263,10 +263,6 @@ Method class_getInstanceMethod(Class cls, SEL name) {
   return findMethod(cls, name);
 }
 
-Method class_getClassMethod(Class cls, SEL name) {
-  return cls == nullptr ? nullptr : class_getInstanceMethod(cls->isa, name);
-}
-
 const char* method_getTypeEncoding(Method m) {
   return m != nullptr ? m->types.c_str() : nullptr;
 }
@@ -278,9 +274,6 @@ const char* class_getName(Class cls) {
 }
 Class class_getSuperclass(Class cls) {
   return cls != nullptr ? cls->superclass : nullptr;
-}
-Class object_getClass(id obj) {
-  return obj != nullptr ? obj->isa : nullptr;
 }
 
 void* objc_autoreleasePoolPush(void) {
