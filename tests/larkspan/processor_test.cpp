@@ -167,6 +167,17 @@ TEST(Processor, ReinitializeKeepsTheLargerRingAndItsAudio) {
   EXPECT_EQ(p->delay().length, 221);
 }
 
+TEST(Processor, LongestDelayFitsTheRingAtAnyAcceptedRate) {
+  for (double rate : {1.0, 9.99, 10.0, 19.999, 44100.0, 96000.5, 767999.99, 768000.0}) {
+    std::unique_ptr<processor> p = initialized(rate, 1);
+    ASSERT_NE(p, nullptr) << rate;
+    EXPECT_LE(p->delay().length, static_cast<int64_t>(p->delay().ring.size())) << rate;
+    stereoBlock block(*p, {64, 64}, {64, 64});
+    p->ProcessAudio(*block.ctx);
+    EXPECT_LT(p->delay().pos, p->delay().length) << rate;
+  }
+}
+
 // The acceptance case: an impulse at 48 kHz with the default delay.
 TEST(Processor, ImpulseResponseAtTheDefaultDelayIsTheRecurrenceBitForBit) {
   std::unique_ptr<processor> p = initialized(48000);
