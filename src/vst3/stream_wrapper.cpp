@@ -15,7 +15,9 @@ namespace {
 constexpr size_t kMaxCall = std::numeric_limits<int32_t>::max();
 constexpr size_t kChunk = 4096;
 
-int32_t callSize(size_t size) { return static_cast<int32_t>(std::min(size, kMaxCall)); }
+int32_t callSize(size_t size) {
+  return static_cast<int32_t>(std::min(size, kMaxCall));
+}
 
 }  // namespace
 

@@ -60,7 +60,8 @@ TEST_F(ComponentObjectTest, EveryInterfaceSharesOneIdentityAndOneCount) {
   ASSERT_TRUE(processor && controller && units);
   EXPECT_EQ(refCount(component), 4);
   EXPECT_EQ(query<Steinberg::FUnknown>(units), static_cast<Steinberg::FUnknown*>(component));
-  EXPECT_EQ(query<Steinberg::IPluginBase>(processor), static_cast<Steinberg::IPluginBase*>(component));
+  EXPECT_EQ(query<Steinberg::IPluginBase>(processor),
+            static_cast<Steinberg::IPluginBase*>(component));
   EXPECT_EQ(query<IComponent>(controller), component);
   EXPECT_EQ(query<IEditController>(units), controller);
   EXPECT_EQ(refCount(component), 8);

@@ -145,7 +145,8 @@ TEST_F(Factory, CreateInstanceAnswers) {
   }
 
   // The instance exists for the query only and is gone when it fails.
-  EXPECT_EQ(factory->createInstance(cidText(0), IPluginFactory::iid, &obj), Steinberg::kNoInterface);
+  EXPECT_EQ(factory->createInstance(cidText(0), IPluginFactory::iid, &obj),
+            Steinberg::kNoInterface);
   EXPECT_EQ(obj, nullptr);
   EXPECT_EQ(full->journal->alive, 0);
   full->fails = true;

@@ -79,7 +79,8 @@ TEST(HostObjects, GetPointWritesTheValueOnlyOnSuccess) {
 }
 
 TEST(HostObjects, ReadsRealHostQueues) {
-  auto changes = hosting::Ref<hosting::ParameterChanges>::adopt(new hosting::ParameterChanges(4, 4));
+  auto changes =
+      hosting::Ref<hosting::ParameterChanges>::adopt(new hosting::ParameterChanges(4, 4));
   ASSERT_TRUE(changes->add(3, 64, 0.5));
   ASSERT_EQ(getParameterChangeCount(changes.get()), 1);
   IParamValueQueue* queue = getParameterData(changes.get(), 0);

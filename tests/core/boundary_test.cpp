@@ -17,9 +17,8 @@ size_t count(const std::string& text, const std::string& part) {
 
 TEST(RecoverPanic, LogsOneLineWithTheEntryNameAndTheFailure) {
   ::testing::internal::CaptureStderr();
-  int32_t r = recoverPanicResult("BridgeSomething", []() -> int32_t {
-    throw std::runtime_error("index out of range");
-  });
+  int32_t r = recoverPanicResult(
+      "BridgeSomething", []() -> int32_t { throw std::runtime_error("index out of range"); });
   std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(r, 1);
   EXPECT_EQ(log.rfind("kestle: panic in BridgeSomething: index out of range\n", 0), 0u) << log;

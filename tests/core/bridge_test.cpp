@@ -20,6 +20,7 @@ namespace {
 
 using testing::FakePlugin;
 using testing::FullProcessor;
+using testing::LatencyProcessor;
 using testing::PlainProcessor;
 
 // Every operation fails unexpectedly.
@@ -68,6 +69,8 @@ hosting::Ref<hosting::MemoryStream> stateStream() {
   return hosting::Ref<hosting::MemoryStream>::adopt(new hosting::MemoryStream({1, 2, 3}));
 }
 
+// One entry per line reads as the table it is.
+// clang-format off
 const EntryCase kEntries[] = {
     {"BridgeComponentInitialize", [](Handle h) { return double(BridgeComponentInitialize(h, nullptr)); }, 1, 1},
     {"BridgeComponentTerminate", [](Handle h) { return double(BridgeComponentTerminate(h)); }, 1, 1},
@@ -98,6 +101,7 @@ const EntryCase kEntries[] = {
     {"BridgeEditControllerGetParamNormalized", [](Handle h) { return BridgeEditControllerGetParamNormalized(h, 0); }, 0, 0},
     {"BridgeEditControllerSetParamNormalized", [](Handle h) { return double(BridgeEditControllerSetParamNormalized(h, 0, 0.5)); }, 1, 1},
 };
+// clang-format on
 
 // Handles that name no instance: none, negative, never handed out.
 const Handle kNoInstance[] = {0, static_cast<Handle>(-1), static_cast<Handle>(1) << 40};
@@ -227,6 +231,68 @@ TEST_F(BridgeInstance, FinalReleaseTerminatesThenDropsTheHandler) {
   EXPECT_EQ(hosting::refCount(handler->unknown()), 1);
   EXPECT_EQ(plugin->journal->alive, 0);
   for (const EntryCase& c : kEntries) EXPECT_EQ(c.call(h), c.noInstance) << c.name;
+}
+
+TEST_F(BridgeInstance, AFailedInitializeKeepsTheEarlierBuses) {
+  auto [object, h] = create(0);
+  ASSERT_EQ(BridgeComponentInitialize(h, nullptr), 0);
+  plugin->journal->initializeError = Error::New("sample rate out of range");
+  EXPECT_EQ(BridgeComponentInitialize(h, nullptr), 1);
+  EXPECT_EQ(BridgeComponentActivateBus(h, 0, 1, 0, 0), 0);
+  object->release();
+}
+
+TEST_F(BridgeInstance, HandlerChangesAreTracedAndCounted) {
+  auto [object, h] = create(0);
+  auto a = hosting::Ref<hosting::ComponentHandlerRecorder>::adopt(
+      new hosting::ComponentHandlerRecorder());
+  auto b = hosting::Ref<hosting::ComponentHandlerRecorder>::adopt(
+      new hosting::ComponentHandlerRecorder());
+  ASSERT_EQ(BridgeEditControllerSetComponentHandler(h, a.get()), 0);
+  ASSERT_EQ(BridgeEditControllerSetComponentHandler(h, b.get()), 0);
+  EXPECT_EQ(hosting::refCount(a->unknown()), 1);
+  EXPECT_EQ(hosting::refCount(b->unknown()), 2);
+  ASSERT_EQ(BridgeEditControllerSetComponentHandler(h, nullptr), 0);
+  EXPECT_EQ(hosting::refCount(b->unknown()), 1);
+  std::vector<plugin::HostCall>& calls = plugin->journal->hostCalls;
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].Method, "IEditController.setComponentHandler");
+  EXPECT_EQ(calls[1].Int[0], 1);
+  EXPECT_EQ(calls[2].Int[0], 0);
+  object->release();
+}
+
+TEST(BridgeLatency, TheNotifierGivenAtCreationRestartsTheHost) {
+  // The processor is made inside creation; the class hands the test a way to its notifier.
+  struct Probe final : plugin::Plugin {
+    std::shared_ptr<std::function<void()>> notifier;
+    plugin::Info GetInfo() const override { return {"test.bridge.probe", "Probe", "", "", ""}; }
+    std::unique_ptr<plugin::Processor> CreateProcessor() const override {
+      auto p = std::make_unique<LatencyProcessor>();
+      p->notifier = notifier;
+      return p;
+    }
+  };
+  auto probe = std::make_shared<Probe>();
+  probe->notifier = std::make_shared<std::function<void()>>();
+  ASSERT_FALSE(RegisterClasses({probe}));
+  Steinberg::FUnknown* object = BridgeCreateInstance((*factoryClasses())[0].cid.data());
+  ASSERT_NE(object, nullptr);
+  ASSERT_TRUE(*probe->notifier);
+  auto handler = hosting::Ref<hosting::ComponentHandlerRecorder>::adopt(
+      new hosting::ComponentHandlerRecorder());
+  (*probe->notifier)();  // no handler yet: nothing happens
+  Handle h = 0;
+  for (Handle i = 1; i < 1u << 20 && !h; ++i) {
+    if (std::shared_ptr<componentWrapper> w = lookupComponent(i); w && w->handle == object) h = i;
+  }
+  ASSERT_EQ(BridgeEditControllerSetComponentHandler(h, handler.get()), 0);
+  (*probe->notifier)();
+  std::vector<hosting::HandlerCall> restarts =
+      handler->calls(hosting::HandlerCall::Kind::RestartComponent);
+  ASSERT_EQ(restarts.size(), 1u);
+  EXPECT_EQ(restarts[0].flags, 8);
+  object->release();
 }
 
 TEST_F(BridgeInstance, HandlesIncreaseAndAreNeverReused) {

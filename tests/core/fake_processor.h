@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +28,7 @@ struct Journal {
   // Errors Terminate answers in turn, then success.
   std::vector<Error> terminateErrors;
   Error setActiveError;
+  Error initializeError;
   // Processors of this journal that exist right now.
   std::atomic<int> alive{0};
 
@@ -54,7 +55,7 @@ class PlainProcessor : public plugin::Processor {
     journal->add("Initialize");
     journal->sampleRate = sampleRate;
     journal->maxBlockSize = maxBlockSize;
-    return Error();
+    return journal->initializeError;
   }
   void ProcessAudio(process::Context&) override {}
   Error SetActive(bool active) override {
@@ -89,7 +90,9 @@ class FullProcessor final : public PlainProcessor,
     return e;
   }
   plugin::FactoryProgramList FactoryPrograms() override { return programs; }
-  void ApplyFactoryProgram(int32_t index) override { journal->add("Apply " + std::to_string(index)); }
+  void ApplyFactoryProgram(int32_t index) override {
+    journal->add("Apply " + std::to_string(index));
+  }
 
   plugin::FactoryProgramList programs{0, "Factory Programs", 3, {"Init", "Init", "Init"}, 0};
 };
@@ -102,6 +105,18 @@ class MapperProcessor final : public PlainProcessor, public plugin::MIDIControll
     journal->add("MIDIControllerAssignment");
     return 0u;
   }
+};
+
+// Keeps the latency notifier it is given, so a test can run it.
+class LatencyProcessor final : public PlainProcessor, public plugin::LatencyChangeProcessor {
+ public:
+  using PlainProcessor::PlainProcessor;
+  void SetLatencyChangeNotifier(std::function<void()> notify) override {
+    journal->add("SetLatencyChangeNotifier");
+    *notifier = std::move(notify);
+  }
+  // Shared with the test; set when the instance is created.
+  std::shared_ptr<std::function<void()>> notifier = std::make_shared<std::function<void()>>();
 };
 
 // A plug-in class whose processors share one journal; null processors when `fails`.

@@ -70,7 +70,8 @@ TEST(Product, WithoutPluginsChangesNothing) {
 }
 
 TEST(Product, ReplacesTheFactoryInfoAsAWhole) {
-  Product p{"Larkspan", FactoryInfo{"Pelmark Example", "https://pelmark.example", ""},
+  Product p{"Larkspan",
+            FactoryInfo{"Pelmark Example", "https://pelmark.example", ""},
             {fake("test.product")}};
   ASSERT_FALSE(p.Register());
   FactoryInfo info = currentFactoryInfo();

@@ -29,12 +29,16 @@ std::array<uint8_t, 16> classID(const std::string& identifier) {
   return id;
 }
 
-const char* cidOf(const std::array<uint8_t, 16>& id) { return reinterpret_cast<const char*>(id.data()); }
+const char* cidOf(const std::array<uint8_t, 16>& id) {
+  return reinterpret_cast<const char*>(id.data());
+}
 
 const std::array<uint8_t, 16> kQuillon = classID("example.pelmark.larkspan");
 const std::array<uint8_t, 16> kHeadless = classID("example.pelmark.larkspan.headless");
 
-std::u16string text(const char16_t* s) { return s; }
+std::u16string text(const char16_t* s) {
+  return s;
+}
 
 class Larkspan : public ::testing::Test {
  protected:

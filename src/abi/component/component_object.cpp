@@ -7,15 +7,14 @@
 
 namespace kestle::abi {
 
-using Steinberg::FUnknownPrivate::iidEqual;
 using Steinberg::IPluginBase;
 using Steinberg::kNoInterface;
 using Steinberg::kResultOk;
+using Steinberg::FUnknownPrivate::iidEqual;
 
 tresult ComponentObject::queryInterface(const TUID iid, void** obj) {
   void* answer = nullptr;
-  if (iidEqual(iid, FUnknown::iid) ||
-      iidEqual(iid, IPluginBase::iid) ||
+  if (iidEqual(iid, FUnknown::iid) || iidEqual(iid, IPluginBase::iid) ||
       iidEqual(iid, IComponent::iid)) {
     answer = unknown();
   } else if (iidEqual(iid, IAudioProcessor::iid)) {
@@ -35,7 +34,9 @@ tresult ComponentObject::queryInterface(const TUID iid, void** obj) {
   return kResultOk;
 }
 
-uint32 ComponentObject::addRef() { return static_cast<uint32>(++count_); }
+uint32 ComponentObject::addRef() {
+  return static_cast<uint32>(++count_);
+}
 
 uint32 ComponentObject::release() {
   const int32_t n = --count_;

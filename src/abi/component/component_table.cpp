@@ -13,10 +13,14 @@ tresult ComponentTable::initialize(FUnknown* context) {
   return bridge::BridgeComponentInitialize(instanceHandle(), context);
 }
 
-tresult ComponentTable::terminate() { return bridge::BridgeComponentTerminate(instanceHandle()); }
+tresult ComponentTable::terminate() {
+  return bridge::BridgeComponentTerminate(instanceHandle());
+}
 
 // The component is its own controller; there is no separate controller class to name.
-tresult ComponentTable::getControllerClassId(TUID) { return kNotImplemented; }
+tresult ComponentTable::getControllerClassId(TUID) {
+  return kNotImplemented;
+}
 
 tresult ComponentTable::setIoMode(IoMode mode) {
   return bridge::BridgeComponentSetIoMode(instanceHandle(), mode);
@@ -30,7 +34,9 @@ tresult ComponentTable::getBusInfo(MediaType type, BusDirection dir, int32 index
   return bridge::BridgeComponentGetBusInfo(instanceHandle(), type, dir, index, &bus);
 }
 
-tresult ComponentTable::getRoutingInfo(RoutingInfo&, RoutingInfo&) { return kNotImplemented; }
+tresult ComponentTable::getRoutingInfo(RoutingInfo&, RoutingInfo&) {
+  return kNotImplemented;
+}
 
 tresult ComponentTable::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) {
   return bridge::BridgeComponentActivateBus(instanceHandle(), type, dir, index, state);

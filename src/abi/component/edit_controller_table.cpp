@@ -9,9 +9,13 @@ using Steinberg::kResultOk;
 
 namespace bridge = kestle::core;
 
-tresult EditControllerTable::initialize(FUnknown*) { return kResultOk; }
+tresult EditControllerTable::initialize(FUnknown*) {
+  return kResultOk;
+}
 
-tresult EditControllerTable::terminate() { return kResultOk; }
+tresult EditControllerTable::terminate() {
+  return kResultOk;
+}
 
 tresult EditControllerTable::setComponentState(IBStream* state) {
   return bridge::BridgeEditControllerSetComponentState(instanceHandle(), state);
@@ -66,6 +70,8 @@ tresult EditControllerTable::setComponentHandler(IComponentHandler* handler) {
 }
 
 // No plug-view object exists in this module yet, so no name yields a view.
-IPlugView* EditControllerTable::createView(FIDString) { return nullptr; }
+IPlugView* EditControllerTable::createView(FIDString) {
+  return nullptr;
+}
 
 }  // namespace kestle::abi

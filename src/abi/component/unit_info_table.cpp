@@ -17,7 +17,9 @@ using Steinberg::Vst::kRootUnitId;
 
 namespace bridge = kestle::core;
 
-int32 UnitInfoTable::getUnitCount() { return 1; }
+int32 UnitInfoTable::getUnitCount() {
+  return 1;
+}
 
 tresult UnitInfoTable::getUnitInfo(int32 unitIndex, UnitInfo& info) {
   if (unitIndex != 0 || missing(&info)) return kInvalidArgument;
@@ -51,13 +53,17 @@ tresult UnitInfoTable::getProgramInfo(ProgramListID, int32, CString, String128) 
   return kResultFalse;
 }
 
-tresult UnitInfoTable::hasProgramPitchNames(ProgramListID, int32) { return kResultFalse; }
+tresult UnitInfoTable::hasProgramPitchNames(ProgramListID, int32) {
+  return kResultFalse;
+}
 
 tresult UnitInfoTable::getProgramPitchName(ProgramListID, int32, int16, String128) {
   return kResultFalse;
 }
 
-UnitID UnitInfoTable::getSelectedUnit() { return kRootUnitId; }
+UnitID UnitInfoTable::getSelectedUnit() {
+  return kRootUnitId;
+}
 
 tresult UnitInfoTable::selectUnit(UnitID unitId) {
   return unitId == kRootUnitId ? kResultOk : kInvalidArgument;
@@ -67,6 +73,8 @@ tresult UnitInfoTable::getUnitByBus(MediaType, BusDirection, int32, int32, UnitI
   return kResultFalse;
 }
 
-tresult UnitInfoTable::setUnitProgramData(int32, int32, IBStream*) { return kNotImplemented; }
+tresult UnitInfoTable::setUnitProgramData(int32, int32, IBStream*) {
+  return kNotImplemented;
+}
 
 }  // namespace kestle::abi

@@ -9,11 +9,17 @@
 
 using Steinberg::IPluginFactory;
 
-KESTLE_EXPORT int32_t kestleModuleEntry() { return 1; }
+KESTLE_EXPORT int32_t kestleModuleEntry() {
+  return 1;
+}
 
-KESTLE_EXPORT int32_t kestleModuleExit() { return 1; }
+KESTLE_EXPORT int32_t kestleModuleExit() {
+  return 1;
+}
 
-KESTLE_EXPORT IPluginFactory* kestleGetPluginFactory() { return kestle::abi::sharedFactory(); }
+KESTLE_EXPORT IPluginFactory* kestleGetPluginFactory() {
+  return kestle::abi::sharedFactory();
+}
 
 KESTLE_EXPORT bool bundleEntry(void* /*bundle*/) {
   kestle::core::awaitModuleInit();

@@ -52,7 +52,9 @@ tresult FactoryObject::queryInterface(const TUID iid, void** obj) {
   return kNoInterface;
 }
 
-uint32 FactoryObject::addRef() { return static_cast<uint32>(++count_); }
+uint32 FactoryObject::addRef() {
+  return static_cast<uint32>(++count_);
+}
 
 uint32 FactoryObject::release() {
   const int32_t n = --count_;
@@ -72,13 +74,15 @@ tresult FactoryObject::getFactoryInfo(PFactoryInfo* info) {
   return kResultOk;
 }
 
-int32 FactoryObject::countClasses() { return core::BridgeCountClasses(); }
+int32 FactoryObject::countClasses() {
+  return core::BridgeCountClasses();
+}
 
 tresult FactoryObject::getClassInfo(int32 index, PClassInfo* info) {
   if (info == nullptr) return kInvalidArgument;
   std::memset(static_cast<void*>(info), 0, sizeof(*info));
-  return core::BridgeGetClassInfo(index, reinterpret_cast<uint8_t*>(info->cid),
-                                  &info->cardinality, info->category, info->name);
+  return core::BridgeGetClassInfo(index, reinterpret_cast<uint8_t*>(info->cid), &info->cardinality,
+                                  info->category, info->name);
 }
 
 tresult FactoryObject::createInstance(FIDString cid, FIDString iid, void** obj) {

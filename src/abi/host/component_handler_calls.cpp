@@ -43,6 +43,8 @@ tresult componentHandler_setDirty(IComponentHandler* handler) {
   return r;
 }
 
-tresult editor_invalid_argument() { return kInvalidArgument; }
+tresult editor_invalid_argument() {
+  return kInvalidArgument;
+}
 
 }  // namespace kestle::abi

@@ -51,9 +51,15 @@ tresult getEvent(IEventList* list, int32_t index, Event* event) {
   return list->getEvent(index, *event);
 }
 
-uint16_t getEventType(const Event* event) { return event->type; }
-NoteOnEvent* getNoteOnEvent(Event* event) { return &event->noteOn; }
-NoteOffEvent* getNoteOffEvent(Event* event) { return &event->noteOff; }
+uint16_t getEventType(const Event* event) {
+  return event->type;
+}
+NoteOnEvent* getNoteOnEvent(Event* event) {
+  return &event->noteOn;
+}
+NoteOffEvent* getNoteOffEvent(Event* event) {
+  return &event->noteOff;
+}
 
 void addOutputNote(IEventList* list, int32_t sampleOffset, int16_t channel, int16_t pitch,
                    uint8_t velocity, bool noteOn) {
@@ -72,7 +78,9 @@ void addOutputNote(IEventList* list, int32_t sampleOffset, int16_t channel, int1
   list->addEvent(e);
 }
 
-float** getChannelBuffers32(AudioBusBuffers* buffers) { return buffers->channelBuffers32; }
+float** getChannelBuffers32(AudioBusBuffers* buffers) {
+  return buffers->channelBuffers32;
+}
 
 void funknown_addRef(Steinberg::FUnknown* obj) {
   if (usable(obj, slot::addRef)) obj->addRef();

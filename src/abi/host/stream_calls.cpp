@@ -16,6 +16,8 @@ tresult stream_seek(IBStream* stream, int64 pos, int32_t mode, int64* result) {
   return stream->seek(pos, mode, result);
 }
 
-tresult stream_tell(IBStream* stream, int64* pos) { return stream->tell(pos); }
+tresult stream_tell(IBStream* stream, int64* pos) {
+  return stream->tell(pos);
+}
 
 }  // namespace kestle::abi

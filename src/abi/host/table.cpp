@@ -13,6 +13,8 @@ bool usable(const void* obj, size_t slot) {
 
 namespace kestle::abi {
 
-bool missing(const void* address) { return address == nullptr; }
+bool missing(const void* address) {
+  return address == nullptr;
+}
 
 }  // namespace kestle::abi

@@ -9,7 +9,9 @@ namespace {
 std::once_flag initialised;
 }
 
-ModuleInit::ModuleInit(void (*init)()) { std::call_once(initialised, init); }
+ModuleInit::ModuleInit(void (*init)()) {
+  std::call_once(initialised, init);
+}
 
 void awaitModuleInit() {
   std::call_once(initialised, [] {});

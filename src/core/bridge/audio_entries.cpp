@@ -10,9 +10,9 @@ int32_t BridgeAudioSetBusArrangements(Handle handle, const Arrangement* inputs, 
                                       const Arrangement* outputs, int32_t numOuts) {
   if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs)) return 1;
   return withInstance("BridgeAudioSetBusArrangements", handle, 1, 1, [&](componentWrapper& w) {
-    return codeOf(w.component->SetBusArrangements(
-        std::span(inputs, static_cast<size_t>(numIns)),
-        std::span(outputs, static_cast<size_t>(numOuts))));
+    return codeOf(
+        w.component->SetBusArrangements(std::span(inputs, static_cast<size_t>(numIns)),
+                                        std::span(outputs, static_cast<size_t>(numOuts))));
   });
 }
 
@@ -32,8 +32,9 @@ int32_t BridgeAudioCanProcessSampleSize(Handle handle, int32_t symbolicSize) {
 }
 
 uint32_t BridgeAudioGetLatencySamples(Handle handle) {
-  return withInstance<uint32_t>("BridgeAudioGetLatencySamples", handle, 0, 0,
-                                [&](componentWrapper& w) { return w.component->GetLatencySamples(); });
+  return withInstance<uint32_t>(
+      "BridgeAudioGetLatencySamples", handle, 0, 0,
+      [&](componentWrapper& w) { return w.component->GetLatencySamples(); });
 }
 
 int32_t BridgeAudioSetupProcessing(Handle handle, const Steinberg::Vst::ProcessSetup* setup) {
@@ -50,9 +51,8 @@ int32_t BridgeAudioSetProcessing(Handle handle, uint8_t state) {
 
 int32_t BridgeAudioProcess(Handle handle, Steinberg::Vst::ProcessData* data) {
   // A caught failure answers kResultOk: the host keeps running its audio graph.
-  return withInstance("BridgeAudioProcess", handle, 1, 0, [&](componentWrapper& w) {
-    return codeOf(w.component->Process(data));
-  });
+  return withInstance("BridgeAudioProcess", handle, 1, 0,
+                      [&](componentWrapper& w) { return codeOf(w.component->Process(data)); });
 }
 
 uint32_t BridgeAudioGetTailSamples(Handle handle) {

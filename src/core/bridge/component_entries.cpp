@@ -15,9 +15,8 @@ int32_t BridgeComponentInitialize(Handle handle, Steinberg::FUnknown* context) {
 }
 
 int32_t BridgeComponentTerminate(Handle handle) {
-  return withInstance("BridgeComponentTerminate", handle, 1, 1, [&](componentWrapper& w) {
-    return codeOf(w.component->Terminate());
-  });
+  return withInstance("BridgeComponentTerminate", handle, 1, 1,
+                      [&](componentWrapper& w) { return codeOf(w.component->Terminate()); });
 }
 
 void BridgeComponentGetControllerClassId(Handle handle, uint8_t* dst) {
@@ -29,15 +28,13 @@ void BridgeComponentGetControllerClassId(Handle handle, uint8_t* dst) {
 }
 
 int32_t BridgeComponentSetIoMode(Handle handle, int32_t mode) {
-  return withInstance("BridgeComponentSetIoMode", handle, 1, 1, [&](componentWrapper& w) {
-    return codeOf(w.component->SetIOMode(mode));
-  });
+  return withInstance("BridgeComponentSetIoMode", handle, 1, 1,
+                      [&](componentWrapper& w) { return codeOf(w.component->SetIOMode(mode)); });
 }
 
 int32_t BridgeComponentGetBusCount(Handle handle, int32_t type, int32_t dir) {
-  return withInstance("BridgeComponentGetBusCount", handle, 0, 0, [&](componentWrapper& w) {
-    return w.component->GetBusCount(type, dir);
-  });
+  return withInstance("BridgeComponentGetBusCount", handle, 0, 0,
+                      [&](componentWrapper& w) { return w.component->GetBusCount(type, dir); });
 }
 
 int32_t BridgeComponentGetBusInfo(Handle handle, int32_t type, int32_t dir, int32_t index,

@@ -14,7 +14,9 @@
 namespace kestle::core {
 
 // kResultOk for no error, kResultFalse for any.
-inline int32_t codeOf(const Error& e) { return e ? 1 : 0; }
+inline int32_t codeOf(const Error& e) {
+  return e ? 1 : 0;
+}
 
 // Runs body(wrapper) for the handle's live instance, holding it for the whole call. A handle
 // that names no instance answers noInstance; a caught failure answers caught.

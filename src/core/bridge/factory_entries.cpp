@@ -56,45 +56,46 @@ int32_t BridgeGetClassInfo(int32_t index, uint8_t* cid, int32_t* cardinality, ch
 }
 
 Steinberg::FUnknown* BridgeCreateInstance(const uint8_t* cid) {
-  return recoverPanicValue<Steinberg::FUnknown*>("BridgeCreateInstance", nullptr,
-                                                 [&]() -> Steinberg::FUnknown* {
-    awaitModuleInit();
-    std::shared_ptr<const ClassList> classes = factoryClasses();
-    if (!cid || !classes) return nullptr;
-    plugin::ClassID wanted;
-    std::memcpy(wanted.data(), cid, wanted.size());
-    auto found = std::find_if(classes->begin(), classes->end(),
-                              [&](const factoryClass& c) { return c.cid == wanted; });
-    if (found == classes->end()) return nullptr;
+  return recoverPanicValue<Steinberg::FUnknown*>(
+      "BridgeCreateInstance", nullptr, [&]() -> Steinberg::FUnknown* {
+        awaitModuleInit();
+        std::shared_ptr<const ClassList> classes = factoryClasses();
+        if (!cid || !classes) return nullptr;
+        plugin::ClassID wanted;
+        std::memcpy(wanted.data(), cid, wanted.size());
+        auto found = std::find_if(classes->begin(), classes->end(),
+                                  [&](const factoryClass& c) { return c.cid == wanted; });
+        if (found == classes->end()) return nullptr;
 
-    std::unique_ptr<plugin::Processor> processor = found->plugin->CreateProcessor();
-    if (!processor) return nullptr;
-    auto* provider = dynamic_cast<plugin::FactoryProgramProvider*>(processor.get());
-    auto* latency = dynamic_cast<plugin::LatencyChangeProcessor*>(processor.get());
-    std::shared_ptr<param::Registry> registry = processor->GetParameters();
-    auto component = std::make_shared<componentImpl>(std::move(processor));
-    if (provider) {
-      Result<std::unique_ptr<factoryPrograms>> programs =
-          newFactoryPrograms(*provider, registry.get());
-      if (!programs) {
-        logPlain(format("kestle: %v\n", programs.error()));
-        return nullptr;
-      }
-      component->programs = std::move(*programs);
-    }
-    auto wrapper = std::make_shared<componentWrapper>(component);
-    // The processor lives inside the wrapper, so the callback never outlives what it names.
-    if (latency) latency->SetLatencyChangeNotifier([w = wrapper.get()] { w->notifyLatencyChanged(); });
-    component->wrapper = wrapper.get();
-    const Handle handle = registerComponent(wrapper);
-    Steinberg::FUnknown* object = abi::createComponent(handle);
-    if (!object) {
-      unregisterComponent(handle);
-      return nullptr;
-    }
-    wrapper->handle = object;
-    return object;
-  });
+        std::unique_ptr<plugin::Processor> processor = found->plugin->CreateProcessor();
+        if (!processor) return nullptr;
+        auto* provider = dynamic_cast<plugin::FactoryProgramProvider*>(processor.get());
+        auto* latency = dynamic_cast<plugin::LatencyChangeProcessor*>(processor.get());
+        std::shared_ptr<param::Registry> registry = processor->GetParameters();
+        auto component = std::make_shared<componentImpl>(std::move(processor));
+        if (provider) {
+          Result<std::unique_ptr<factoryPrograms>> programs =
+              newFactoryPrograms(*provider, registry.get());
+          if (!programs) {
+            logPlain(format("kestle: %v\n", programs.error()));
+            return nullptr;
+          }
+          component->programs = std::move(*programs);
+        }
+        auto wrapper = std::make_shared<componentWrapper>(component);
+        // The processor lives inside the wrapper, so the callback never outlives what it names.
+        if (latency)
+          latency->SetLatencyChangeNotifier([w = wrapper.get()] { w->notifyLatencyChanged(); });
+        component->wrapper = wrapper.get();
+        const Handle handle = registerComponent(wrapper);
+        Steinberg::FUnknown* object = abi::createComponent(handle);
+        if (!object) {
+          unregisterComponent(handle);
+          return nullptr;
+        }
+        wrapper->handle = object;
+        return object;
+      });
 }
 
 void BridgeReleaseComponent(Handle handle) {

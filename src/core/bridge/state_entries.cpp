@@ -13,8 +13,7 @@ int32_t setComponentState(componentWrapper& w, Steinberg::IBStream* stream) {
   Result<std::vector<uint8_t>> bytes = vst3::StreamWrapper(stream).ReadAll();
   if (!bytes) return 1;
   componentImpl* impl = implOf(w);
-  auto* latency =
-      dynamic_cast<plugin::LatencyChangeProcessor*>(impl ? impl->processor() : nullptr);
+  auto* latency = dynamic_cast<plugin::LatencyChangeProcessor*>(impl ? impl->processor() : nullptr);
   const uint32_t before = latency ? w.component->GetLatencySamples() : 0;
   if (w.component->SetState(*bytes)) return 1;
   if (latency && w.component->GetLatencySamples() != before) w.notifyLatencyChanged();
@@ -42,9 +41,9 @@ int32_t BridgeComponentGetState(Handle handle, Steinberg::IBStream* stream) {
 int32_t BridgeEditControllerSetComponentState(Handle handle, Steinberg::IBStream* stream) {
   return withInstance("BridgeEditControllerSetComponentState", handle, 1, 1,
                       [&](componentWrapper& w) {
-    w.traceHostCall("IEditController.setComponentState", 0);
-    return setComponentState(w, stream);
-  });
+                        w.traceHostCall("IEditController.setComponentState", 0);
+                        return setComponentState(w, stream);
+                      });
 }
 
 int32_t BridgeEditControllerSetState(Handle handle, Steinberg::IBStream* stream) {

@@ -65,7 +65,9 @@ Error componentImpl::SetupProcessing(const Steinberg::Vst::ProcessSetup* /*setup
   return vst3::ErrNotImplemented;
 }
 
-Error componentImpl::SetProcessing(bool /*state*/) { return vst3::ErrNotImplemented; }
+Error componentImpl::SetProcessing(bool /*state*/) {
+  return vst3::ErrNotImplemented;
+}
 
 Error componentImpl::Process(Steinberg::Vst::ProcessData* /*data*/) {
   return vst3::ErrNotImplemented;

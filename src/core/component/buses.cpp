@@ -7,7 +7,9 @@ namespace kestle::core {
 
 namespace {
 
-bool knownMediaType(int32_t type) { return type == 0 || type == 1; }
+bool knownMediaType(int32_t type) {
+  return type == 0 || type == 1;
+}
 
 }  // namespace
 

@@ -9,7 +9,9 @@
 
 namespace kestle::core {
 
-componentWrapper::~componentWrapper() { releaseComponentHandler(); }
+componentWrapper::~componentWrapper() {
+  releaseComponentHandler();
+}
 
 void componentWrapper::traceHostCall(std::string_view method, int64_t value) {
   if (auto* impl = dynamic_cast<componentImpl*>(component.get())) {
@@ -28,7 +30,9 @@ void componentWrapper::setComponentHandler(Steinberg::Vst::IComponentHandler* ha
   abi::funknown_release(old);
 }
 
-void componentWrapper::releaseComponentHandler() { setComponentHandler(nullptr); }
+void componentWrapper::releaseComponentHandler() {
+  setComponentHandler(nullptr);
+}
 
 Steinberg::Vst::IComponentHandler* componentWrapper::retainComponentHandler() {
   std::shared_lock lock(handlerMu);

@@ -9,8 +9,8 @@
 
 namespace kestle::core {
 
-Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(plugin::FactoryProgramProvider& provider,
-                                                            param::Registry* registry) {
+Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
+    plugin::FactoryProgramProvider& provider, param::Registry* registry) {
   plugin::FactoryProgramList list = provider.FactoryPrograms();
   const size_t count = list.Names.size();
   const bool usable = registry != nullptr && list.ID >= 0 && !list.Name.empty() &&
@@ -31,7 +31,8 @@ Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(plugin::FactoryProgr
           .Default(list.DefaultIndex)
           .AddFlags(param::kIsProgramChange)
           .Build();
-  if (Error e = registry->Add({parameter})) return errorf("register factory program parameter: %w", e);
+  if (Error e = registry->Add({parameter}))
+    return errorf("register factory program parameter: %w", e);
 
   auto programs = std::make_unique<factoryPrograms>();
   programs->list = std::move(list);

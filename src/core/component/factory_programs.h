@@ -24,7 +24,7 @@ struct factoryPrograms {
 
 // Main thread, at instance creation. Validates the provider's list and registers the program
 // parameter after the effect's own parameters.
-Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(plugin::FactoryProgramProvider& provider,
-                                                            param::Registry* registry);
+Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
+    plugin::FactoryProgramProvider& provider, param::Registry* registry);
 
 }  // namespace kestle::core

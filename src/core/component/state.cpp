@@ -6,8 +6,12 @@
 
 namespace kestle::core {
 
-Result<std::vector<uint8_t>> componentImpl::GetState() { return vst3::ErrNotImplemented; }
+Result<std::vector<uint8_t>> componentImpl::GetState() {
+  return vst3::ErrNotImplemented;
+}
 
-Error componentImpl::SetState(std::span<const uint8_t> /*bytes*/) { return vst3::ErrNotImplemented; }
+Error componentImpl::SetState(std::span<const uint8_t> /*bytes*/) {
+  return vst3::ErrNotImplemented;
+}
 
 }  // namespace kestle::core

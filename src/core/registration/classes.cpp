@@ -17,7 +17,9 @@ Published<ClassList>& published() {
 
 }  // namespace
 
-std::shared_ptr<const ClassList> factoryClasses() { return published().load(); }
+std::shared_ptr<const ClassList> factoryClasses() {
+  return published().load();
+}
 
 Error RegisterClasses(const std::vector<std::shared_ptr<const plugin::Plugin>>& plugins) {
   if (plugins.empty()) return Error::New("register classes: at least one plugin is required");

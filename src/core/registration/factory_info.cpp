@@ -18,7 +18,9 @@ Published<FactoryInfo>& globalFactoryInfo() {
 
 }  // namespace
 
-FactoryInfo currentFactoryInfo() { return *globalFactoryInfo().load(); }
+FactoryInfo currentFactoryInfo() {
+  return *globalFactoryInfo().load();
+}
 
 void setFactoryInfo(FactoryInfo info) {
   globalFactoryInfo().store(std::make_shared<const FactoryInfo>(std::move(info)));
