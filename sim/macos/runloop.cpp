@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -119,7 +120,8 @@ bool runMainLoop(double seconds, bool realTime) {
         info = p->info;
         retain(due);
         if (p->interval > 0) {
-          p->fireTime += p->interval;
+          // Fire times already passed are skipped, as CoreFoundation does after a delay.
+          p->fireTime += p->interval * (std::floor((at - p->fireTime) / p->interval) + 1);
         } else {
           // A one-shot timer fires once; the reference taken above keeps it for the call.
           if (unschedule(l, due) != nullptr) release(due);

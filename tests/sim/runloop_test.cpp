@@ -85,6 +85,18 @@ TEST(RunLoop, TimersInvalidatedInTheirCalloutOrFromAnotherThreadStop) {
   EXPECT_EQ(liveObjects(), before);
 }
 
+TEST(RunLoop, ATimerDueLongAgoFiresOnceThenKeepsItsPhase) {
+  Ticks ticks;
+  double start = CFAbsoluteTimeGetCurrent();
+  id timer = schedule(ticks, -0.95, 0.1);  // nine firings already missed
+  ASSERT_TRUE(runMainLoop(0.12));
+  ASSERT_EQ(ticks.at.size(), 2u);
+  EXPECT_NEAR(ticks.at[0] - start, 0, 1e-6);
+  EXPECT_NEAR(ticks.at[1] - start, 0.05, 1e-6);
+  CFRunLoopTimerInvalidate(timer);
+  CFRelease(timer);
+}
+
 TEST(RunLoop, OnlyTheMainThreadRunsTheLoop) {
   bool ran = true;
   std::thread([&] { ran = runMainLoop(0.1); }).join();
