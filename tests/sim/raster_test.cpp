@@ -198,6 +198,41 @@ TEST(Raster, TextDrawsTheBitmapFontAtItsBaseline) {
   }
 }
 
+TEST(Raster, EveryPrintableCharacterHasAGlyphAndOthersAHollowBox) {
+  Canvas canvas(true);
+  Bitmap b = canvas.draw([](void*) {
+    id attributes =
+        send<id>(reinterpret_cast<id>(objc_getClass("NSMutableDictionary")), "dictionary");
+    id font = send<id>(reinterpret_cast<id>(objc_getClass("NSFont")), "systemFontOfSize:", 11.0);
+    send<void>(attributes, "setObject:forKey:", font, NSFontAttributeName);
+    for (int row = 0; row < 2; ++row) {
+      std::string line = row == 0 ? "\xC3\xA9" : "";
+      for (int c = 0; c < 5; ++c) line += char(0x21 + row * 5 + c);
+      id text = send<id>(reinterpret_cast<id>(objc_getClass("NSString")),
+                         "stringWithUTF8String:", line.c_str());
+      reinterpret_cast<void (*)(id, SEL, Rect, unsigned long, id)>(objc_msgSend)(
+          text, sel("drawWithRect:options:attributes:"), Rect{{0, 10.0 + 12 * row}, {0, 0}}, 0,
+          attributes);
+    }
+  });
+  // The box: a 5 × 7 outline at the first position of the first line.
+  for (int x = 0; x < 5; ++x) {
+    EXPECT_EQ(b.pixel(10 + x, 13), kBlack);
+    EXPECT_EQ(b.pixel(10 + x, 19), kBlack);
+  }
+  EXPECT_EQ(b.pixel(12, 16), kWhite);
+  // Every glyph after it leaves ink somewhere in its cell.
+  for (int row = 0; row < 2; ++row) {
+    for (int c = row == 0 ? 1 : 0; c < (row == 0 ? 6 : 5); ++c) {
+      int ink = 0;
+      for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 5; ++x) ink += b.pixel(10 + 7 * c + x, 13 + 12 * row + y) == kBlack;
+      }
+      EXPECT_GT(ink, 0) << row << "," << c;
+    }
+  }
+}
+
 TEST(Raster, PngFilesReadBackPixelForPixel) {
   Canvas canvas(false);
   Bitmap b = canvas.draw([](void* cg) {
