@@ -1,9 +1,11 @@
-// Framework core: building the program-list state.
+// Framework core: building the program-list state and the selection protocol between the
+// controller and the audio thread.
 #include "core/component/factory_programs.h"
 
 #include <limits>
 
 #include "framework/param/builder.h"
+#include "framework/param/parameter.h"
 #include "support/format.h"
 #include "vst3/errors.h"
 
@@ -39,6 +41,70 @@ Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
   programs->parameter = std::move(parameter);
   programs->apply = &provider;
   return programs;
+}
+
+std::optional<int32_t> factoryPrograms::index(double normalized) const {
+  if (!param::isFinite(normalized)) return std::nullopt;
+  return static_cast<int32_t>(parameter->Denormalize(normalized));
+}
+
+void factoryPrograms::applyIndex(int32_t program) {
+  const double plain = static_cast<double>(program);
+  if (plain == parameter->GetPlain()) return;
+  apply->ApplyFactoryProgram(program);
+  parameter->SetPlain(plain);
+}
+
+Error factoryPrograms::selectFromController(double normalized) {
+  std::optional<int32_t> program = index(normalized);
+  if (!program) return vst3::ErrInvalidArgument;
+  int32_t word = selection.load(std::memory_order_acquire);
+  for (;;) {
+    if (word & kProcessingBit) {
+      // The audio thread owns program switches now; it picks this one up at its next block.
+      if (selection.compare_exchange_weak(word, kProcessingBit | (*program + 1),
+                                          std::memory_order_acq_rel)) {
+        return Error();
+      }
+    } else if (selection.compare_exchange_weak(word, 0, std::memory_order_acq_rel)) {
+      applyIndex(*program);
+      return Error();
+    }
+  }
+}
+
+void factoryPrograms::applyPending(std::span<const process::ParameterChange> changes) {
+  int32_t word = selection.load(std::memory_order_acquire);
+  const int32_t pending = word & kPendingMask;
+  if (pending == 0) return;
+  bool otherProgram = false;
+  for (const process::ParameterChange& change : changes) {
+    if (change.ParamID != list.ParameterID) continue;
+    std::optional<int32_t> program = index(change.Value);
+    if (!program) continue;
+    if (*program + 1 == pending) {
+      // The host echoed the selection; the change applies it at its own sample.
+      selection.compare_exchange_strong(word, word & kProcessingBit, std::memory_order_acq_rel);
+      return;
+    }
+    otherProgram = true;
+  }
+  if (otherProgram) return;
+  if (selection.compare_exchange_strong(word, word & kProcessingBit, std::memory_order_acq_rel)) {
+    applyIndex(pending - 1);
+  }
+}
+
+void factoryPrograms::markProcessing(bool on) {
+  if (on) {
+    selection.fetch_or(kProcessingBit, std::memory_order_acq_rel);
+  } else {
+    selection.fetch_and(kPendingMask, std::memory_order_acq_rel);
+  }
+}
+
+void factoryPrograms::discardPending() {
+  selection.fetch_and(kProcessingBit, std::memory_order_acq_rel);
 }
 
 }  // namespace kestle::core

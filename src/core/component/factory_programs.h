@@ -6,20 +6,47 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "framework/param/registry.h"
 #include "framework/plugin/capabilities.h"
+#include "framework/process/parameter_change.h"
+#include "support/error.h"
 #include "support/result.h"
 
 namespace kestle::core {
 
 struct factoryPrograms {
+  static constexpr int32_t kProcessingBit = INT32_MIN;
+  static constexpr int32_t kPendingMask = INT32_MAX;
+
   plugin::FactoryProgramList list;
   std::shared_ptr<param::Parameter> parameter;
   // The processor's ApplyFactoryProgram; the processor outlives this record.
   plugin::FactoryProgramProvider* apply = nullptr;
   // Bit 31: processing is on. Bits 0–30: 0 for no pending selection, k for program k − 1.
+  // Changed only by compare-and-swap, OR and AND, so neither thread ever waits for the other.
   std::atomic<int32_t> selection{0};
+
+  // The program a normalized value selects; nothing for NaN or infinities. Any thread.
+  std::optional<int32_t> index(double normalized) const;
+  // Switches the effect to the program unless it is already current. Main thread while
+  // processing is off, audio thread while it is on: the effect's switch has a single writer.
+  void applyIndex(int32_t program);
+  // The controller's selection: applied at once while processing is off, else held for the
+  // audio thread. vst3::ErrInvalidArgument for a non-finite value. Main thread.
+  Error selectFromController(double normalized);
+  // Applies a held selection unless the block's own changes carry a program change: the echo of
+  // that selection just clears it, another program leaves it for a later block. Audio thread,
+  // once per block, before any of the block's changes is applied; allocates nothing.
+  void applyPending(std::span<const process::ParameterChange> changes);
+  // The processing bit: set before processing goes on, cleared after it went off. Main thread
+  // (the host's processing switch).
+  void markProcessing(bool on);
+  // Drops a held selection, keeping the processing bit: a loaded state decides the program.
+  // Main thread, after a successful component-state load.
+  void discardPending();
 };
 
 // Main thread, at instance creation. Validates the provider's list and registers the program
