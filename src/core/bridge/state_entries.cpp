@@ -12,11 +12,13 @@ int32_t setComponentState(componentWrapper& w, Steinberg::IBStream* stream) {
   if (!stream) return 1;
   Result<std::vector<uint8_t>> bytes = vst3::StreamWrapper(stream).ReadAll();
   if (!bytes) return 1;
+  // Asked of the processor itself: the comparison is no host call.
   componentImpl* impl = implOf(w);
-  auto* latency = dynamic_cast<plugin::LatencyChangeProcessor*>(impl ? impl->processor() : nullptr);
-  const uint32_t before = latency ? w.component->GetLatencySamples() : 0;
+  plugin::Processor* processor = impl ? impl->processor() : nullptr;
+  const bool watchLatency = dynamic_cast<plugin::LatencyChangeProcessor*>(processor) != nullptr;
+  const int32_t before = watchLatency ? processor->GetLatencySamples() : 0;
   if (w.component->SetState(*bytes)) return 1;
-  if (latency && w.component->GetLatencySamples() != before) w.notifyLatencyChanged();
+  if (watchLatency && processor->GetLatencySamples() != before) w.notifyLatencyChanged();
   return 0;
 }
 

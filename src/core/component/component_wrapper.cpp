@@ -1,4 +1,6 @@
 // Framework core: the instance's registry entry and its hold on the host's component handler.
+// The host is only ever called outside handlerMu, through a reference the caller took itself, so
+// a concurrent handler change cannot free it mid-call and a host calling back cannot deadlock.
 #include "core/component/component_wrapper.h"
 
 #include <mutex>
@@ -6,6 +8,7 @@
 #include "abi/host/component_handler_calls.h"
 #include "abi/host/host_objects.h"
 #include "core/component/component_impl.h"
+#include "vst3/errors.h"
 
 namespace kestle::core {
 
@@ -40,11 +43,34 @@ Steinberg::Vst::IComponentHandler* componentWrapper::retainComponentHandler() {
   return componentHandler;
 }
 
-void componentWrapper::notifyLatencyChanged() {
+template <class F>
+void componentWrapper::withHandler(F&& call) {
   Steinberg::Vst::IComponentHandler* handler = retainComponentHandler();
   if (handler == nullptr) return;
-  abi::componentHandler_latencyChanged(handler);
+  call(handler);
   abi::funknown_release(handler);
+}
+
+void componentWrapper::notifyParamBeginEdit(uint32_t id) {
+  withHandler([&](auto* h) { abi::componentHandler_beginEdit(h, id); });
+}
+
+void componentWrapper::notifyParamPerformEdit(uint32_t id, double normalized) {
+  withHandler([&](auto* h) { abi::componentHandler_performEdit(h, id, normalized); });
+}
+
+void componentWrapper::notifyParamEndEdit(uint32_t id) {
+  withHandler([&](auto* h) { abi::componentHandler_endEdit(h, id); });
+}
+
+void componentWrapper::notifyLatencyChanged() {
+  withHandler([](auto* h) { abi::componentHandler_latencyChanged(h); });
+}
+
+Error componentWrapper::markEditorDirty() {
+  Steinberg::tresult answer = Steinberg::kNotImplemented;
+  withHandler([&](auto* h) { answer = abi::componentHandler_setDirty(h); });
+  return answer == Steinberg::kResultOk ? Error() : vst3::ErrNotImplemented;
 }
 
 }  // namespace kestle::core

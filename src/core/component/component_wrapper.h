@@ -13,13 +13,15 @@
 
 #include "core/component/component.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "support/error.h"
 
 namespace kestle::core {
 
 // Instance handle: at least 1, handed out in increasing order, never reused; 0 is none.
 using Handle = uintptr_t;
 
-class componentWrapper {
+// Shared ownership lets editors hold the wrapper weakly and find it gone after the final release.
+class componentWrapper : public std::enable_shared_from_this<componentWrapper> {
  public:
   explicit componentWrapper(std::shared_ptr<Component> component)
       : component(std::move(component)) {}
@@ -43,11 +45,25 @@ class componentWrapper {
   void releaseComponentHandler();
   // The handler with one more reference for the caller, or null. Any thread.
   Steinberg::Vst::IComponentHandler* retainComponentHandler();
+
+  // Edit gestures for the host: beginEdit, performEdit, endEdit on the handler, if there is one.
+  // The host's answers are ignored. Main thread.
+  void notifyParamBeginEdit(uint32_t id);
+  void notifyParamPerformEdit(uint32_t id, double normalized);
+  void notifyParamEndEdit(uint32_t id);
   // Asks the host to query the latency again (restartComponent with kLatencyChanged). Main
   // thread.
   void notifyLatencyChanged();
+  // Flags the host's project as modified through IComponentHandler2::setDirty.
+  // vst3::ErrNotImplemented without a handler, without IComponentHandler2, or when the host
+  // refuses. Main thread.
+  Error markEditorDirty();
 
  private:
+  // Runs call(handler) with a reference of its own, outside the lock; nothing without a handler.
+  template <class F>
+  void withHandler(F&& call);
+
   Steinberg::Vst::IComponentHandler* componentHandler = nullptr;
   std::shared_mutex handlerMu;
 };

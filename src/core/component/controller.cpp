@@ -1,11 +1,23 @@
-// Framework core: componentImpl's controller surface. The parameter count and the value queries
-// are answered here; descriptions, text conversions and host edits are not offered yet and answer
-// ErrNotImplemented (kResultFalse for the host).
-#include "core/component/component_impl.h"
+// Framework core: componentImpl's controller surface — parameter descriptions, text and value
+// conversions, and values set by the host. Controller and processor share the processor's
+// registry, so a value set here is the value the audio thread reads next.
+#include <algorithm>
 
+#include "core/component/component_impl.h"
+#include "support/utf.h"
 #include "vst3/errors.h"
 
 namespace kestle::core {
+
+namespace {
+
+// The registered parameter of an ID, or null (also without a processor or registry).
+param::Parameter* lookupParameter(const componentImpl& c, uint32_t id) {
+  Result<param::Registry*> registry = c.parameterRegistry();
+  return registry ? (*registry)->Get(id) : nullptr;
+}
+
+}  // namespace
 
 int32_t componentImpl::GetParameterCount() {
   reportHostCall("IEditController.getParameterCount");
@@ -13,29 +25,47 @@ int32_t componentImpl::GetParameterCount() {
   return registry ? (*registry)->Count() : 0;
 }
 
-Result<Steinberg::Vst::ParameterInfo> componentImpl::GetParameterInfo(int32_t /*index*/) {
-  return vst3::ErrNotImplemented;
+Result<Steinberg::Vst::ParameterInfo> componentImpl::GetParameterInfo(int32_t index) {
+  reportHostCall("IEditController.getParameterInfo", {index, 0, 0});
+  Result<param::Registry*> registry = parameterRegistry();
+  if (!registry) return registry.error();
+  const param::Parameter* p = (*registry)->GetByIndex(index);
+  if (!p) return vst3::ErrInvalidArgument;
+  Steinberg::Vst::ParameterInfo info{};
+  info.id = p->ID();
+  putUTF16(p->Name(), reinterpret_cast<char16_t*>(info.title));
+  putUTF16(p->ShortName(), reinterpret_cast<char16_t*>(info.shortTitle));
+  putUTF16(p->Unit(), reinterpret_cast<char16_t*>(info.units));
+  info.stepCount = p->StepCount();
+  info.defaultNormalizedValue = p->DefaultValue();
+  info.unitId = p->UnitID();
+  info.flags = static_cast<int32_t>(p->Flags());
+  return info;
 }
 
-Result<std::string> componentImpl::GetParamStringByValue(uint32_t /*id*/, double /*normalized*/) {
-  return vst3::ErrNotImplemented;
+Result<std::string> componentImpl::GetParamStringByValue(uint32_t id, double normalized) {
+  reportHostCall("IEditController.getParamStringByValue", {id, 0, 0}, normalized);
+  const param::Parameter* p = lookupParameter(*this, id);
+  if (!p) return vst3::ErrInvalidArgument;
+  return p->FormatValue(normalized);
 }
 
-Result<double> componentImpl::GetParamValueByString(uint32_t /*id*/, std::string_view /*text*/) {
-  return vst3::ErrNotImplemented;
+Result<double> componentImpl::GetParamValueByString(uint32_t id, std::string_view text) {
+  reportHostCall("IEditController.getParamValueByString", {id, 0, 0});
+  const param::Parameter* p = lookupParameter(*this, id);
+  if (!p) return vst3::ErrInvalidArgument;
+  return p->ParseValue(text);
 }
 
 double componentImpl::NormalizedParamToPlain(uint32_t id, double normalized) {
   reportHostCall("IEditController.normalizedParamToPlain", {id, 0, 0}, normalized);
-  Result<param::Registry*> registry = parameterRegistry();
-  param::Parameter* p = registry ? (*registry)->Get(id) : nullptr;
+  const param::Parameter* p = lookupParameter(*this, id);
   return p ? p->Denormalize(normalized) : normalized;
 }
 
 double componentImpl::PlainParamToNormalized(uint32_t id, double plain) {
   reportHostCall("IEditController.plainParamToNormalized", {id, 0, 0}, plain);
-  Result<param::Registry*> registry = parameterRegistry();
-  param::Parameter* p = registry ? (*registry)->Get(id) : nullptr;
+  const param::Parameter* p = lookupParameter(*this, id);
   return p ? p->Normalize(plain) : plain;
 }
 
@@ -46,8 +76,21 @@ double componentImpl::GetParamNormalized(uint32_t id) {
   return value;
 }
 
-Error componentImpl::SetParamNormalized(uint32_t /*id*/, double /*normalized*/) {
-  return vst3::ErrNotImplemented;
+Error componentImpl::SetParamNormalized(uint32_t id, double normalized) {
+  reportHostCall("IEditController.setParamNormalized", {id, 0, 0}, normalized);
+  // A program is switched by the selection protocol, never by writing the value directly.
+  if (programs && id == programs->list.ParameterID) {
+    return programs->selectFromController(normalized);
+  }
+  param::Parameter* p = lookupParameter(*this, id);
+  if (!p) return vst3::ErrInvalidArgument;
+  if (!param::isFinite(normalized)) return Error();
+  const double value = param::clamp01(normalized);
+  p->SetNormalized(value);
+  if (auto* told = dynamic_cast<plugin::ControllerParameterProcessor*>(processor())) {
+    told->ControllerParameterChanged(id, value);
+  }
+  return Error();
 }
 
 }  // namespace kestle::core

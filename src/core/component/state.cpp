@@ -1,17 +1,45 @@
-// Framework core: componentImpl's state calls. Saving and loading are not offered yet and answer
-// ErrNotImplemented (kResultFalse for the host).
+// Framework core: componentImpl's state calls. A new state manager is built for every save and
+// load, over the processor's registry and, for a stateful processor, its custom block.
 #include "core/component/component_impl.h"
-
-#include "vst3/errors.h"
+#include "framework/state/manager.h"
+#include "support/format.h"
+#include "support/io.h"
 
 namespace kestle::core {
 
-Result<std::vector<uint8_t>> componentImpl::GetState() {
-  return vst3::ErrNotImplemented;
+namespace {
+
+Result<state::Manager> stateManager(const componentImpl& c) {
+  Result<param::Registry*> registry = c.parameterRegistry();
+  if (!registry) return registry.error();
+  state::Manager manager = state::NewManager(*registry);
+  if (auto* custom = dynamic_cast<plugin::StatefulProcessor*>(c.processor())) {
+    manager.SetCustomSaveFunc([custom](ByteWriter& w) { return custom->SaveCustomState(w); });
+    manager.SetCustomLoadFunc([custom](ByteReader& r) { return custom->LoadCustomState(r); });
+  }
+  return manager;
 }
 
-Error componentImpl::SetState(std::span<const uint8_t> /*bytes*/) {
-  return vst3::ErrNotImplemented;
+}  // namespace
+
+Result<std::vector<uint8_t>> componentImpl::GetState() {
+  reportHostCall("IComponent.getState");
+  Result<state::Manager> manager = stateManager(*this);
+  if (!manager) return errorf("get component state: %w", manager.error());
+  MemoryWriter out;
+  if (Error e = manager->Save(out)) return errorf("get component state: %w", e);
+  return out.take();
+}
+
+Error componentImpl::SetState(std::span<const uint8_t> bytes) {
+  reportHostCall("IComponent.setState", {static_cast<int64_t>(bytes.size()), 0, 0});
+  Result<state::Manager> manager = stateManager(*this);
+  if (!manager) return errorf("set component state: %w", manager.error());
+  MemoryReader in(bytes);
+  if (Error e = manager->Load(in)) return errorf("set component state: %w", e);
+  // A selection made before the load must not override the loaded program later.
+  if (programs) programs->discardPending();
+  return Error();
 }
 
 }  // namespace kestle::core
