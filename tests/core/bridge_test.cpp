@@ -87,7 +87,7 @@ const EntryCase kEntries[] = {
     {"BridgeAudioGetLatencySamples", [](Handle h) { return double(BridgeAudioGetLatencySamples(h)); }, 0, 0},
     {"BridgeAudioSetupProcessing", [](Handle h) { Steinberg::Vst::ProcessSetup s{}; return double(BridgeAudioSetupProcessing(h, &s)); }, 1, 1},
     {"BridgeAudioSetProcessing", [](Handle h) { return double(BridgeAudioSetProcessing(h, 1)); }, 1, 1},
-    {"BridgeAudioProcess", [](Handle h) { Steinberg::Vst::ProcessData d{}; return double(BridgeAudioProcess(h, &d)); }, 1, 0},
+    {"BridgeAudioProcess", [](Handle h) { Steinberg::Vst::ProcessData d{}; return double(BridgeAudioProcess(h, &d)); }, 1, 1},
     {"BridgeAudioGetTailSamples", [](Handle h) { return double(BridgeAudioGetTailSamples(h)); }, 0, 0},
     {"BridgeEditControllerSetComponentState", [](Handle h) { return double(BridgeEditControllerSetComponentState(h, stateStream().get())); }, 1, 1},
     {"BridgeEditControllerSetState", [](Handle h) { return double(BridgeEditControllerSetState(h, stateStream().get())); }, 1, 1},

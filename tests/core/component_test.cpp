@@ -42,7 +42,7 @@ TEST(ComponentLifecycle, TerminateRetriesUntilTheProcessorSucceedsOnce) {
 
 TEST(ComponentLifecycle, DeactivationDropsPendingChangesAndEvents) {
   Fixture f;
-  std::shared_ptr<process::Context> ctx = f.component.processContext();
+  process::Context* ctx = f.component.processContext();
   ASSERT_TRUE(ctx);
   for (int round = 0; round < 2; ++round) {
     ctx->AddParameterChange(0, 0.5, 10);

@@ -50,9 +50,18 @@ int32_t BridgeAudioSetProcessing(Handle handle, uint8_t state) {
 }
 
 int32_t BridgeAudioProcess(Handle handle, Steinberg::Vst::ProcessData* data) {
-  // A caught failure answers kResultOk: the host keeps running its audio graph.
-  return withInstance("BridgeAudioProcess", handle, 1, 0,
-                      [&](componentWrapper& w) { return codeOf(w.component->Process(data)); });
+  constexpr int32_t kCaught = -1;
+  const int32_t code =
+      withInstance("BridgeAudioProcess", handle, 1, kCaught,
+                   [&](componentWrapper& w) { return codeOf(w.component->Process(data)); });
+  if (code != kCaught) return code;
+  // A failure inside the block may have left the outputs half written; the host must not play
+  // them, and must hear that the block failed.
+  withInstance("BridgeAudioProcess", handle, 0, 0, [&](componentWrapper& w) {
+    if (componentImpl* impl = implOf(w)) impl->silenceMappedOutputs(data);
+    return 0;
+  });
+  return 1;
 }
 
 uint32_t BridgeAudioGetTailSamples(Handle handle) {

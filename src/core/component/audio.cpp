@@ -1,6 +1,6 @@
-// Framework core: componentImpl's audio-processor side. Bus arrangements, sample sizes, latency
-// and tail are answered here; setup, the processing switch and the block path are not offered
-// yet and answer ErrNotImplemented, which the host sees as kResultFalse.
+// Framework core: componentImpl's audio-processor queries — bus arrangements, sample sizes,
+// latency and tail — and the processing switch. Setup is in process_setup.cpp, the block path in
+// process_block.cpp and process_chunks.cpp.
 #include "core/component/component_impl.h"
 
 #include "framework/bus/host_bus_info.h"
@@ -61,16 +61,17 @@ uint32_t componentImpl::GetTailSamples() {
   return processor_ ? static_cast<uint32_t>(processor_->GetTailSamples()) : 0;
 }
 
-Error componentImpl::SetupProcessing(const Steinberg::Vst::ProcessSetup* /*setup*/) {
-  return vst3::ErrNotImplemented;
-}
-
-Error componentImpl::SetProcessing(bool /*state*/) {
-  return vst3::ErrNotImplemented;
-}
-
-Error componentImpl::Process(Steinberg::Vst::ProcessData* /*data*/) {
-  return vst3::ErrNotImplemented;
+Error componentImpl::SetProcessing(bool state) {
+  reportHostCall("IAudioProcessor.setProcessing", {state ? 1 : 0, 0, 0});
+  if (auto* hook = dynamic_cast<plugin::ProcessingStateProcessor*>(processor_.get())) {
+    if (Error e = hook->SetProcessing(state)) return e;
+  }
+  // The program mark is set before processing goes on and cleared after it went off, so the
+  // controller never applies a program while a block might.
+  if (state && programs) programs->markProcessing(true);
+  processing.store(state, std::memory_order_seq_cst);
+  if (!state && programs) programs->markProcessing(false);
+  return Error();
 }
 
 }  // namespace kestle::core

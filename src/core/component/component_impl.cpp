@@ -5,14 +5,21 @@ namespace kestle::core {
 
 namespace {
 constexpr int32_t kInitialBlockSize = 8192;
-}
+// Room for the input notes of a typical block before the list has to grow on the audio thread.
+constexpr size_t kInitialBlockEvents = 512;
+}  // namespace
 
 componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
     : processor_(std::move(processor)) {
   std::shared_ptr<param::Registry> registry = processor_ ? processor_->GetParameters() : nullptr;
   hostCallObserver = dynamic_cast<plugin::HostCallObserver*>(processor_.get());
+  automation = dynamic_cast<plugin::AutomationParameterProcessor*>(processor_.get());
+  registry_ = registry.get();
   maxBlockSize = kInitialBlockSize;
-  processCtx.store(process::NewContext(kInitialBlockSize, registry));
+  blockEvents.reserve(kInitialBlockEvents);
+  current = std::make_unique<processResources>();
+  current->ctx = process::NewContext(kInitialBlockSize, registry);
+  processCtx.store(current.get());
 }
 
 Result<param::Registry*> componentImpl::parameterRegistry() const {

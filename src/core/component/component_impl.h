@@ -1,7 +1,8 @@
 // Framework core: componentImpl, the framework's per-instance object. It holds the effect's
 // processor and everything the framework keeps for the instance, and implements the Component
 // operations the bridge calls: lifecycle and buses here (lifecycle.cpp, buses.cpp), processing
-// (audio.cpp), the controller surface (controller.cpp) and state (state.cpp).
+// (audio.cpp, process_setup.cpp, process_block.cpp, process_chunks.cpp), the controller surface
+// (controller.cpp) and state (state.cpp).
 #pragma once
 
 #include <array>
@@ -9,13 +10,17 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/component/component.h"
 #include "core/component/factory_programs.h"
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/processor.h"
 #include "framework/process/context.h"
+#include "midi/event.h"
+#include "pluginterfaces/vst/ivstevents.h"
 
 namespace kestle::core {
 
@@ -23,6 +28,23 @@ class componentWrapper;
 
 inline const Error ErrNoProcessor = Error::New("component has no processor");
 inline const Error ErrNoRegistry = Error::New("processor has no parameter registry");
+inline const Error errNilProcessSetup = Error::New("setup processing: nil process setup");
+inline const Error errNilProcessData = Error::New("process: nil process data");
+inline const Error errNoProcessConfig = Error::New("process: processing not set up");
+inline const Error errSampleSize = Error::New("process: host requested an unsupported sample size");
+
+// What one processing setup makes for the blocks after it: the context and the reused per-chunk
+// lists sized for its buses. Published and replaced as a whole, so a block always works on one
+// complete set.
+struct processResources {
+  std::unique_ptr<process::Context> ctx;
+  std::vector<process::Channel> chunkInput, chunkOutput;
+  // One entry per audio bus, each holding its bus's snapshot; only Channels change per chunk.
+  std::vector<process::BusBuffers> chunkInputBuses, chunkOutputBuses;
+  std::vector<midi::Event> outputEvents;
+  // Event output bus 0, when the configuration has one.
+  std::optional<bus::Info> noteOutputBus;
+};
 
 class componentImpl final : public Component {
  public:
@@ -58,8 +80,12 @@ class componentImpl final : public Component {
   uint32_t GetLatencySamples() override;
   uint32_t GetTailSamples() override;
   Error SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) override;
+  // The host's processing-switch thread.
   Error SetProcessing(bool state) override;
   Error Process(Steinberg::Vst::ProcessData* data) override;
+  // Zeroes the output channels a block of data maps, after a failure inside the block left them
+  // half written. Audio thread.
+  void silenceMappedOutputs(Steinberg::Vst::ProcessData* data);
 
   // Controller surface (controller.cpp); main thread.
   int32_t GetParameterCount() override;
@@ -77,8 +103,9 @@ class componentImpl final : public Component {
   Error SetState(std::span<const uint8_t> bytes) override;
 
   plugin::Processor* processor() const { return processor_.get(); }
-  // The current process context. Any thread.
-  std::shared_ptr<process::Context> processContext() const { return processCtx.load(); }
+  // The current process context; valid until the next processing setup. Main thread, or the
+  // audio thread during a block.
+  process::Context* processContext() const { return processCtx.load()->ctx.get(); }
 
   // Set by instance creation before the instance is registered, not changed afterwards.
   std::unique_ptr<factoryPrograms> programs;
@@ -88,9 +115,35 @@ class componentImpl final : public Component {
   // The bus configuration stored by initialize, else the processor's own.
   std::shared_ptr<bus::Configuration> busesOrProcessor() const;
 
+  // The block path (process_block.cpp, process_chunks.cpp); audio thread.
+  void mapBuffers(process::Context& ctx, const Steinberg::Vst::ProcessData& data);
+  void collectParameterChanges(process::Context& ctx, Steinberg::Vst::IParameterChanges* changes);
+  void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);
+  void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,
+                    int32_t end);
+  void applyGroup(process::Context& ctx, std::span<const process::ParameterChange> group);
+
   std::unique_ptr<plugin::Processor> processor_;
   plugin::HostCallObserver* hostCallObserver = nullptr;
-  std::atomic<std::shared_ptr<process::Context>> processCtx;
+  plugin::AutomationParameterProcessor* automation = nullptr;
+  // The processor's registry, kept by the processor for its whole life; may be null.
+  param::Registry* registry_ = nullptr;
+
+  // The resources of the next block. Setup publishes new ones and keeps the replaced ones in
+  // retired until no block can still hold them, so the audio thread never frees memory.
+  std::atomic<processResources*> processCtx{nullptr};
+  std::unique_ptr<processResources> current;               // guarded by mu
+  std::vector<std::unique_ptr<processResources>> retired;  // guarded by mu
+  // Blocks running right now; counted before a block loads processCtx.
+  std::atomic<int32_t> blocksInFlight{0};
+  std::atomic<uint64_t> sampleRateBits{0};
+  std::atomic<bool> processing{false};
+  // Audio thread: the block's input events and the host queries' out-parameters.
+  std::vector<midi::Event> blockEvents;
+  int32_t cSampleOffset = 0;
+  double cValue = 0;
+  Steinberg::Vst::Event cEvent{};
+
   std::atomic<std::shared_ptr<bus::Configuration>> busConfig;
   std::atomic<int32_t> maxBlockSize{8192};
   // Guarded by mu.

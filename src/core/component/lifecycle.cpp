@@ -43,10 +43,9 @@ Error componentImpl::SetActive(bool state) {
   std::lock_guard lock(mu);
   active = state;
   if (!state) {
-    if (std::shared_ptr<process::Context> ctx = processCtx.load()) {
-      ctx->ResetParameterChanges();
-      ctx->ClearAllEvents();
-    }
+    process::Context* ctx = processContext();
+    ctx->ResetParameterChanges();
+    ctx->ClearAllEvents();
   }
   if (!processor_) return ErrNoProcessor;
   return processor_->SetActive(state);

@@ -1,0 +1,171 @@
+// Framework core: one host block — the checks, the context prepared for it (rate, length,
+// transport, channels mapped onto the active buses), the block's events and parameter changes
+// collected, then one whole-block render or the sample-accurate chunk loop (process_chunks.cpp).
+#include <algorithm>
+#include <bit>
+
+#include "abi/host/host_objects.h"
+#include "core/component/component_impl.h"
+#include "core/notes/note_input.h"
+#include "core/notes/note_output.h"
+
+namespace kestle::core {
+
+namespace {
+
+using Steinberg::Vst::AudioBusBuffers;
+using Steinberg::Vst::ProcessContext;
+
+// Counts a block for the whole call, exceptions included, so setup knows when the resources it
+// replaced can go.
+class blockCount {
+ public:
+  explicit blockCount(std::atomic<int32_t>& n) : n_(n) {
+    n_.fetch_add(1, std::memory_order_seq_cst);
+  }
+  ~blockCount() { n_.fetch_sub(1, std::memory_order_seq_cst); }
+  blockCount(const blockCount&) = delete;
+  blockCount& operator=(const blockCount&) = delete;
+
+ private:
+  std::atomic<int32_t>& n_;
+};
+
+void copyTransport(const ProcessContext* host, process::TransportInfo& t) {
+  t = process::TransportInfo{};
+  if (!host) return;
+  const uint32_t state = host->state;
+  const auto has = [state](uint32_t bit) { return (state & bit) != 0; };
+  t.IsPlaying = has(ProcessContext::kPlaying);
+  t.IsCycling = has(ProcessContext::kCycleActive);
+  t.IsRecording = has(ProcessContext::kRecording);
+  if ((t.HasTempo = has(ProcessContext::kTempoValid))) t.Tempo = host->tempo;
+  if ((t.HasTimeSignature = has(ProcessContext::kTimeSigValid))) {
+    t.TimeSigNumerator = host->timeSigNumerator;
+    t.TimeSigDenominator = host->timeSigDenominator;
+  }
+  if ((t.HasMusicalTime = has(ProcessContext::kProjectTimeMusicValid))) {
+    t.ProjectTimeMusic = host->projectTimeMusic;
+  }
+  if ((t.HasBarPosition = has(ProcessContext::kBarPositionValid))) {
+    t.BarPositionMusic = host->barPositionMusic;
+  }
+  if ((t.HasCycle = has(ProcessContext::kCycleValid))) {
+    t.CycleStartMusic = host->cycleStartMusic;
+    t.CycleEndMusic = host->cycleEndMusic;
+  }
+  t.ProjectTimeSamples = host->projectTimeSamples;
+  if ((t.HasContinuousTime = has(ProcessContext::kContTimeValid))) {
+    t.ContinuousTimeSamples = host->continousTimeSamples;
+  }
+  if (has(ProcessContext::kClockValid)) t.SamplesToNextClock = host->samplesToNextClock;
+}
+
+// The host bus's channel pointers when the bus maps for this block: active, the bus's channel
+// count, and that many non-null pointers. Null otherwise.
+float** mappableChannels(AudioBusBuffers& host, const bus::Info& info) {
+  if (!info.Active() || host.numChannels != info.ChannelCount || host.numChannels < 1) {
+    return nullptr;
+  }
+  float** channels = abi::getChannelBuffers32(&host);
+  if (!channels) return nullptr;
+  for (int32_t c = 0; c < host.numChannels; ++c) {
+    if (!channels[c]) return nullptr;
+  }
+  return channels;
+}
+
+// Appends the mapped buses' channels to list, bus after bus; each view gets its part of it.
+void mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process::BusBuffers>& views,
+                  std::vector<process::Channel>& list, int32_t n) {
+  if (hostCount <= 0 || !host) return;
+  const size_t count = std::min(static_cast<size_t>(hostCount), views.size());
+  for (size_t i = 0; i < count; ++i) {
+    float** channels = mappableChannels(host[i], views[i].BusInfo);
+    if (!channels) continue;
+    const size_t first = list.size();
+    for (int32_t c = 0; c < host[i].numChannels; ++c) {
+      list.emplace_back(channels[c], static_cast<size_t>(n));
+    }
+    views[i].Channels = std::span<const process::Channel>(list).subspan(first);
+  }
+}
+
+}  // namespace
+
+Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
+  if (!data) return errNilProcessData;
+  if (!processing.load(std::memory_order_seq_cst)) return Error();
+  blockCount counted(blocksInFlight);
+  processResources* res = processCtx.load(std::memory_order_seq_cst);
+  if (!res) return errNoProcessConfig;
+  reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
+  if (data->symbolicSampleSize != Steinberg::Vst::kSample32) return errSampleSize;
+
+  process::Context& ctx = *res->ctx;
+  ctx.SampleRate = std::bit_cast<double>(sampleRateBits.load());
+  ctx.ResetParameterChanges();
+  ctx.ClearAllEvents();
+  ctx.Input.clear();
+  ctx.Output.clear();
+  if (ctx.Buses) {
+    for (process::BusBuffers& b : ctx.Buses->InputBuses) b.Channels = {};
+    for (process::BusBuffers& b : ctx.Buses->OutputBuses) b.Channels = {};
+  }
+  ctx.SetNumSamples(data->numSamples);
+  copyTransport(data->processContext, ctx.Transport);
+  mapBuffers(ctx, *data);
+  collectInputEvents(data->inputEvents, cEvent, blockEvents);
+  collectParameterChanges(ctx, data->inputParameterChanges);
+  if (programs) programs->applyPending(ctx.GetParameterChanges());
+
+  if (ctx.HasParameterChanges()) {
+    ctx.SortParameterChanges();
+    processSampleAccurate(*res, *data);
+  } else {
+    publishInputEvents(blockEvents, 0, ctx.NumSamples(), ctx);
+    processor_->ProcessAudio(ctx);
+    sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
+  }
+  return Error();
+}
+
+void componentImpl::mapBuffers(process::Context& ctx, const Steinberg::Vst::ProcessData& data) {
+  if (!ctx.Buses) return;
+  const int32_t n = ctx.NumSamples();
+  mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input, n);
+  mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
+}
+
+void componentImpl::collectParameterChanges(process::Context& ctx,
+                                            Steinberg::Vst::IParameterChanges* changes) {
+  if (!changes) return;
+  const int32_t queues = abi::getParameterChangeCount(changes);
+  for (int32_t q = 0; q < queues; ++q) {
+    Steinberg::Vst::IParamValueQueue* queue = abi::getParameterData(changes, q);
+    if (!queue) continue;
+    const uint32_t id = abi::getParameterId(queue);
+    const int32_t points = abi::getPointCount(queue);
+    for (int32_t p = 0; p < points; ++p) {
+      if (abi::getPoint(queue, p, &cSampleOffset, &cValue) != Steinberg::kResultOk) continue;
+      ctx.AddParameterChange(id, cValue, cSampleOffset);
+    }
+  }
+}
+
+void componentImpl::silenceMappedOutputs(Steinberg::Vst::ProcessData* data) {
+  if (!data || data->numOutputs <= 0 || !data->outputs) return;
+  blockCount counted(blocksInFlight);
+  processResources* res = processCtx.load(std::memory_order_seq_cst);
+  if (!res || !res->ctx->Buses) return;
+  const std::vector<process::BusBuffers>& views = res->ctx->Buses->OutputBuses;
+  const size_t n = static_cast<size_t>(std::max(data->numSamples, 0));
+  const size_t count = std::min(static_cast<size_t>(data->numOutputs), views.size());
+  for (size_t i = 0; i < count; ++i) {
+    float** channels = mappableChannels(data->outputs[i], views[i].BusInfo);
+    if (!channels) continue;
+    for (int32_t c = 0; c < data->outputs[i].numChannels; ++c) std::fill_n(channels[c], n, 0.0f);
+  }
+}
+
+}  // namespace kestle::core

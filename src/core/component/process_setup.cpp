@@ -1,0 +1,83 @@
+// Framework core: processing setup — the processor initialised for the host's rate and block
+// size, and a new context with bus views, chunk lists and note room published for the blocks.
+#include <bit>
+
+#include "core/component/component_impl.h"
+#include "core/notes/note_output.h"
+#include "support/format.h"
+
+namespace kestle::core {
+
+namespace {
+
+// One view per audio bus of the direction, in bus order, each with its bus's snapshot.
+std::vector<process::BusBuffers> busViews(const bus::Configuration& config, bus::Direction dir,
+                                          size_t& channels) {
+  std::vector<process::BusBuffers> views;
+  const int32_t count = config.GetBusCount(bus::MediaType::Audio, dir);
+  for (int32_t i = 0; i < count; ++i) {
+    const bus::Info* b = config.findBus(bus::MediaType::Audio, dir, i);
+    views.push_back(process::BusBuffers{{}, *b});
+    channels += static_cast<size_t>(std::max(b->ChannelCount, 0));
+  }
+  return views;
+}
+
+std::unique_ptr<processResources> newResources(int32_t maxBlockSize,
+                                               std::shared_ptr<param::Registry> registry,
+                                               std::shared_ptr<bus::Configuration> config,
+                                               plugin::Processor* processor) {
+  auto res = std::make_unique<processResources>();
+  res->ctx = process::NewContext(maxBlockSize, std::move(registry));
+  if (!config) return res;
+  process::Context& ctx = *res->ctx;
+  ctx.Buses = process::NewMultiBusContext(config);
+  size_t inputs = 0, outputs = 0;
+  ctx.Buses->InputBuses = busViews(*config, bus::Direction::Input, inputs);
+  ctx.Buses->OutputBuses = busViews(*config, bus::Direction::Output, outputs);
+  // Every list a block fills gets its full capacity now, so the views into it never move.
+  ctx.Input.reserve(inputs);
+  ctx.Output.reserve(outputs);
+  res->chunkInput.reserve(inputs);
+  res->chunkOutput.reserve(outputs);
+  res->chunkInputBuses = ctx.Buses->InputBuses;
+  res->chunkOutputBuses = ctx.Buses->OutputBuses;
+  if (const bus::Info* notes = config->findBus(bus::MediaType::Event, bus::Direction::Output, 0)) {
+    res->noteOutputBus = *notes;
+    std::optional<int> capacity;
+    if (auto* p = dynamic_cast<plugin::OutputEventCapacityProvider*>(processor)) {
+      capacity = p->OutputEventCapacity(maxBlockSize);
+    }
+    reserveNoteOutput(ctx, res->outputEvents, capacity);
+  }
+  return res;
+}
+
+}  // namespace
+
+Error componentImpl::SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) {
+  if (!setup) return errNilProcessSetup;
+  reportHostCall("IAudioProcessor.setupProcessing",
+                 {setup->maxSamplesPerBlock, setup->processMode, setup->symbolicSampleSize},
+                 setup->sampleRate);
+  std::lock_guard lock(mu);
+  if (!processor_) return ErrNoProcessor;
+  sampleRateBits.store(std::bit_cast<uint64_t>(setup->sampleRate));
+  if (setup->maxSamplesPerBlock > 0) maxBlockSize = setup->maxSamplesPerBlock;
+  if (Error e = processor_->Initialize(setup->sampleRate, maxBlockSize)) {
+    return errorf("setup processing: initialize processor: %w", e);
+  }
+  if (!busConfig.load()) busConfig.store(processor_->GetBuses());
+
+  std::unique_ptr<processResources> next =
+      newResources(maxBlockSize, processor_->GetParameters(), busConfig.load(), processor_.get());
+  processCtx.store(next.get(), std::memory_order_seq_cst);
+  retired.push_back(std::move(current));
+  current = std::move(next);
+  // A block counts itself before it loads processCtx: with none counted now, every later block
+  // sees the new resources, and no block holds a retired one.
+  if (blocksInFlight.load(std::memory_order_seq_cst) == 0) retired.clear();
+  return Error();
+}
+
+}  // namespace kestle::core

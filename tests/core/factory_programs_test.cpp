@@ -1,0 +1,104 @@
+// The program-selection protocol between the controller and the audio thread, on the selection
+// word alone: held while processing, echoed, overridden by the block's own program change.
+#include "core/component/factory_programs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fake_processor.h"
+#include "vst3/errors.h"
+
+namespace kestle::core {
+namespace {
+
+struct Programs {
+  Programs() {
+    programs = newFactoryPrograms(processor, processor.GetParameters().get()).value();
+  }
+  std::vector<std::string> applied() {
+    std::vector<std::string> out;
+    for (const std::string& c : processor.journal->calls) {
+      if (c.rfind("Apply", 0) == 0) out.push_back(c);
+    }
+    return out;
+  }
+  std::vector<process::ParameterChange> block(std::vector<double> programValues) {
+    std::vector<process::ParameterChange> changes{{0, 0.5, 0}};
+    for (double v : programValues) changes.push_back({3, v, 10});
+    return changes;
+  }
+
+  testing::FullProcessor processor;
+  std::unique_ptr<factoryPrograms> programs;
+};
+
+TEST(FactoryPrograms, IndexRoundsToTheNearestProgram) {
+  Programs p;
+  struct Case {
+    double value;
+    std::optional<int32_t> program;
+  } cases[] = {{0, 0}, {0.24, 0}, {0.25, 1}, {0.5, 1},  {0.76, 2},
+               {1, 2}, {1.5, 2},  {-1, 0},   {NAN, {}}, {INFINITY, {}}};
+  for (const Case& c : cases) EXPECT_EQ(p.programs->index(c.value), c.program) << c.value;
+}
+
+TEST(FactoryPrograms, ControllerAppliesAtOnceWhileProcessingIsOff) {
+  Programs p;
+  EXPECT_EQ(p.programs->selectFromController(NAN), vst3::ErrInvalidArgument);
+  EXPECT_FALSE(p.programs->selectFromController(0.5));
+  EXPECT_EQ(p.programs->parameter->GetNormalized(), 0.5);
+  EXPECT_FALSE(p.programs->selectFromController(0.5));  // already current
+  EXPECT_EQ(p.applied(), (std::vector<std::string>{"Apply 1"}));
+  EXPECT_EQ(p.programs->selection.load(), 0);
+}
+
+TEST(FactoryPrograms, WhileProcessingTheAudioThreadAppliesTheHeldSelection) {
+  struct Case {
+    const char* name;
+    std::vector<double> blockPrograms;  // program changes in the first block's automation
+    std::vector<std::string> afterFirst;
+    bool stillPending;
+  } cases[] = {
+      {"no program automation", {}, {"Apply 2"}, false},
+      {"echoed", {1.0}, {}, false},
+      {"another program", {0.5}, {}, true},
+      {"non-finite program value", {NAN}, {"Apply 2"}, false},
+  };
+  for (const Case& c : cases) {
+    Programs p;
+    p.programs->markProcessing(true);
+    ASSERT_FALSE(p.programs->selectFromController(1.0));
+    EXPECT_EQ(p.programs->parameter->GetPlain(), 0) << c.name;
+    EXPECT_EQ(p.programs->selection.load(), factoryPrograms::kProcessingBit | 3) << c.name;
+    p.programs->applyPending(p.block(c.blockPrograms));
+    EXPECT_EQ(p.applied(), c.afterFirst) << c.name;
+    EXPECT_EQ(p.programs->selection.load() != factoryPrograms::kProcessingBit, c.stillPending)
+        << c.name;
+    p.programs->applyPending(p.block({}));
+    if (c.stillPending) {
+      EXPECT_EQ(p.applied().back(), "Apply 2") << c.name;
+    }
+    EXPECT_EQ(p.programs->selection.load(), factoryPrograms::kProcessingBit) << c.name;
+  }
+}
+
+TEST(FactoryPrograms, TheProcessingBitAndDiscardKeepEachOther) {
+  Programs p;
+  p.programs->markProcessing(true);
+  ASSERT_FALSE(p.programs->selectFromController(0.5));
+  p.programs->markProcessing(false);
+  // A selection left when processing stopped waits for the first block after the restart.
+  EXPECT_EQ(p.programs->selection.load(), 2);
+  p.programs->markProcessing(true);
+  p.programs->discardPending();
+  EXPECT_EQ(p.programs->selection.load(), factoryPrograms::kProcessingBit);
+  p.programs->applyPending({});
+  EXPECT_TRUE(p.applied().empty());
+  p.programs->markProcessing(false);
+  ASSERT_FALSE(p.programs->selectFromController(1.0));
+  EXPECT_EQ(p.applied(), (std::vector<std::string>{"Apply 2"}));
+}
+
+}  // namespace
+}  // namespace kestle::core

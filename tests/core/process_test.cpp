@@ -1,0 +1,300 @@
+// componentImpl's processing: setup, the switch, buffer mapping, and the sample-accurate chunk
+// loop, with a processor that records every ProcessAudio call it gets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/bridge/bridge.h"
+#include "core/component/component_impl.h"
+#include "core/component/component_wrapper.h"
+#include "core/component/factory_programs.h"
+#include "core/component/handle_registry.h"
+#include "fake_processor.h"
+#include "hosting/parameter_changes.h"
+#include "hosting/process_block.h"
+
+namespace kestle::core {
+namespace {
+
+using Steinberg::Vst::ProcessContext;
+
+// What one ProcessAudio call saw.
+struct Call {
+  int32_t numSamples;
+  double gain, mix;
+  size_t inputs, outputs;
+  size_t busOutputs;
+  const float* output0;
+  process::TransportInfo transport;
+};
+
+class Recorder final : public testing::PlainProcessor,
+                       public plugin::AutomationParameterProcessor,
+                       public plugin::FactoryProgramProvider,
+                       public plugin::HostCallObserver {
+ public:
+  using PlainProcessor::PlainProcessor;
+
+  void ProcessAudio(process::Context& ctx) override {
+    const std::shared_ptr<param::Registry> r = GetParameters();
+    calls.push_back(Call{ctx.NumSamples(), r->Get(0)->GetNormalized(), r->Get(1)->GetNormalized(),
+                         ctx.Input.size(), ctx.Output.size(),
+                         ctx.Buses ? ctx.Buses->OutputBuses[0].Channels.size() : 0,
+                         ctx.Output.empty() ? nullptr : ctx.Output[0].data(), ctx.Transport});
+    // Marks every output sample with the call's number.
+    for (process::Channel& c : ctx.Output) std::fill(c.begin(), c.end(), float(calls.size()));
+    if (throwIn == calls.size()) throw std::runtime_error("broken block");
+  }
+  void AutomationParameterChanged(uint32_t id, double v) override { automated.emplace_back(id, v); }
+  plugin::FactoryProgramList FactoryPrograms() override {
+    return {0, "Factory Programs", 3, {"A", "B", "C"}, 0};
+  }
+  void ApplyFactoryProgram(int32_t index) override {
+    applied.push_back(index);
+    // A program sets both controls, so tests can see what automation overrides.
+    GetParameters()->Get(0)->SetNormalized(0.1 * (index + 1));
+  }
+  void ObserveHostCall(const plugin::HostCall& call) override {
+    if (call.Method == "IAudioProcessor.process.parameter") traced.push_back(call.Int[1]);
+  }
+
+  std::vector<Call> calls;
+  std::vector<std::pair<uint32_t, double>> automated;
+  std::vector<int32_t> applied;
+  std::vector<int64_t> traced;
+  size_t throwIn = 0;
+};
+
+struct Instance {
+  explicit Instance(double rate = 48000, int32_t maxBlock = 512) : block(maxBlock, rate) {
+    auto p = std::make_unique<Recorder>();
+    rec = p.get();
+    impl = std::make_shared<componentImpl>(std::move(p));
+    impl->programs = newFactoryPrograms(*rec, rec->GetParameters().get()).value();
+    EXPECT_FALSE(impl->Initialize(nullptr));
+    const Steinberg::Vst::ProcessSetup setup = hosting::processSetup(rate, maxBlock);
+    EXPECT_FALSE(impl->SetupProcessing(&setup));
+    EXPECT_FALSE(impl->SetActive(true));
+    EXPECT_FALSE(impl->SetProcessing(true));
+  }
+  Error run(int32_t n) { return impl->Process(&block.data(n, &changes)); }
+  // The calls' lengths and the gain each saw.
+  std::vector<std::pair<int32_t, double>> chunks() const {
+    std::vector<std::pair<int32_t, double>> out;
+    for (const Call& c : rec->calls) out.emplace_back(c.numSamples, c.gain);
+    return out;
+  }
+
+  Recorder* rec;
+  std::shared_ptr<componentImpl> impl;
+  hosting::ProcessBlock block;
+  hosting::ParameterChanges changes{8, 8};
+};
+
+using Chunks = std::vector<std::pair<int32_t, double>>;
+
+TEST(ProcessChunks, SplitsAtEachDistinctOffsetAndAppliesGroupsInOrder) {
+  struct Point {
+    uint32_t id;
+    int32_t offset;
+    double value;
+  };
+  struct Case {
+    const char* name;
+    int32_t length;
+    std::vector<Point> points;
+    Chunks chunks;
+  } cases[] = {
+      {"0/64/64", 128, {{0, 0, 0.25}, {0, 64, 0.5}, {0, 64, 0.75}}, {{64, 0.25}, {64, 0.75}}},
+      {"beyond the block", 128, {{0, 200, 0.5}}, {{128, 0.0}}},
+      {"before the block", 128, {{0, -5, 0.5}}, {{128, 0.5}}},
+      {"one queue, two points",
+       128,
+       {{0, 10, 0.25}, {0, 20, 0.5}},
+       {{10, 0.0}, {10, 0.25}, {108, 0.5}}},
+      {"out of order", 100, {{0, 60, 0.5}, {0, 30, 0.25}}, {{30, 0.0}, {30, 0.25}, {40, 0.5}}},
+      {"empty block", 0, {{0, 0, 0.5}, {0, 10, 0.75}}, {}},
+  };
+  for (const Case& c : cases) {
+    Instance in;
+    for (const Point& p : c.points) ASSERT_TRUE(in.changes.add(p.id, p.offset, p.value));
+    ASSERT_FALSE(in.run(c.length)) << c.name;
+    EXPECT_EQ(in.chunks(), c.chunks) << c.name;
+    // The latest offset wins, and among equal offsets the point collected last.
+    const Point* last = &c.points[0];
+    for (const Point& p : c.points) last = p.offset >= last->offset ? &p : last;
+    EXPECT_EQ(in.rec->automated.back().second, last->value) << c.name;
+    EXPECT_EQ(in.rec->GetParameters()->Get(0)->GetNormalized(), last->value) << c.name;
+    EXPECT_EQ(in.rec->traced.size(), c.points.size()) << c.name;
+  }
+}
+
+TEST(ProcessChunks, WithoutChangesOneCallCoversTheBlockEvenWhenEmpty) {
+  Instance in;
+  ASSERT_FALSE(in.run(0));
+  ASSERT_FALSE(in.run(64));
+  EXPECT_EQ(in.chunks(), (Chunks{{0, 0.0}, {64, 0.0}}));
+  EXPECT_EQ(in.rec->calls[0].outputs, 2u);
+  EXPECT_TRUE(in.rec->automated.empty());
+}
+
+TEST(ProcessChunks, ChunkViewsAreSubRangesOfTheHostBuffers) {
+  Instance in;
+  ASSERT_TRUE(in.changes.add(1, 100, 0.5));
+  ASSERT_FALSE(in.run(160));
+  ASSERT_EQ(in.rec->calls.size(), 2u);
+  EXPECT_EQ(in.rec->calls[0].output0, in.block.output(0));
+  EXPECT_EQ(in.rec->calls[1].output0, in.block.output(0) + 100);
+  EXPECT_EQ(in.rec->calls[1].busOutputs, 2u);
+  EXPECT_EQ(in.block.output(1)[99], 1.0f);
+  EXPECT_EQ(in.block.output(1)[100], 2.0f);
+  EXPECT_EQ(in.rec->calls[1].mix, 0.5);
+}
+
+TEST(ProcessChunks, TransportMovesWithTheChunkAndComesBack) {
+  Instance in(48000, 512);
+  ProcessContext& host = in.block.context();
+  host.state = ProcessContext::kPlaying | ProcessContext::kTempoValid |
+               ProcessContext::kProjectTimeMusicValid | ProcessContext::kContTimeValid |
+               ProcessContext::kBarPositionValid | ProcessContext::kCycleValid |
+               ProcessContext::kClockValid;
+  host.tempo = 120;
+  host.projectTimeMusic = 8;
+  host.barPositionMusic = 4;
+  host.continousTimeSamples = 1000;
+  host.cycleStartMusic = 1;
+  host.cycleEndMusic = 9;
+  host.samplesToNextClock = 7;
+  ASSERT_TRUE(in.changes.add(0, 256, 0.5));
+  ASSERT_FALSE(in.run(512));  // the block starts at project sample 0
+  ASSERT_EQ(in.rec->calls.size(), 2u);
+  const process::TransportInfo& first = in.rec->calls[0].transport;
+  const process::TransportInfo& second = in.rec->calls[1].transport;
+  EXPECT_TRUE(first.IsPlaying && first.HasTempo && first.HasMusicalTime && first.HasCycle);
+  EXPECT_EQ(first.ProjectTimeSamples, 0);
+  EXPECT_EQ(second.ProjectTimeSamples, 256);
+  EXPECT_EQ(second.ProjectTimeMusic, 8 + 256.0 / 24000);
+  EXPECT_EQ(second.ContinuousTimeSamples, 1256);
+  EXPECT_EQ(second.BarPositionMusic, 4);
+  EXPECT_EQ(second.CycleEndMusic, 9);
+  EXPECT_EQ(second.SamplesToNextClock, 7);
+  const process::TransportInfo& after = in.impl->processContext()->Transport;
+  EXPECT_EQ(after.ProjectTimeSamples, 0);
+  EXPECT_EQ(after.ProjectTimeMusic, 8);
+
+  host.state = ProcessContext::kTempoValid;  // stopped: chunks keep the block's position
+  in.changes.clear();
+  ASSERT_TRUE(in.changes.add(0, 100, 0.25));
+  ASSERT_FALSE(in.run(200));
+  EXPECT_EQ(in.rec->calls[3].transport.ProjectTimeSamples, 512);
+  EXPECT_FALSE(in.rec->calls[3].transport.HasMusicalTime);
+}
+
+TEST(ProcessMapping, OnlyActiveBusesWithTheirChannelCountAreMapped) {
+  Instance in;
+  Steinberg::Vst::ProcessData& data = in.block.data(32);
+  struct Case {
+    const char* name;
+    int32_t outChannels;
+    bool nullPointer;
+    bool deactivate;
+    size_t outputs;
+  } cases[] = {{"stereo", 2, false, false, 2},
+               {"mono host bus", 1, false, false, 0},
+               {"null channel", 2, true, false, 0},
+               {"deactivated bus", 2, false, true, 0}};
+  for (const Case& c : cases) {
+    in.rec->calls.clear();
+    in.block.silence();
+    data.outputs[0].numChannels = c.outChannels;
+    float* saved = data.outputs[0].channelBuffers32[1];
+    if (c.nullPointer) data.outputs[0].channelBuffers32[1] = nullptr;
+    if (c.deactivate) {
+      ASSERT_FALSE(in.impl->ActivateBus(0, 1, 0, false));
+    }
+    ASSERT_FALSE(in.impl->Process(&data)) << c.name;
+    ASSERT_EQ(in.rec->calls.size(), 1u);
+    EXPECT_EQ(in.rec->calls[0].outputs, c.outputs) << c.name;
+    EXPECT_EQ(in.rec->calls[0].inputs, 2u) << c.name;
+    EXPECT_EQ(in.block.output(0)[0], c.outputs ? 1.0f : 0.0f) << c.name;
+    data.outputs[0].numChannels = 2;
+    data.outputs[0].channelBuffers32[1] = saved;
+    ASSERT_FALSE(in.impl->ActivateBus(0, 1, 0, true));
+  }
+}
+
+TEST(ProcessChecks, RefusalsAndTheSwitch) {
+  Instance in;
+  EXPECT_EQ(in.impl->Process(nullptr), errNilProcessData);
+  Steinberg::Vst::ProcessData& data = in.block.data(16);
+  data.symbolicSampleSize = Steinberg::Vst::kSample64;
+  EXPECT_EQ(in.impl->Process(&data).message(),
+            "process: host requested an unsupported sample size");
+  data.symbolicSampleSize = Steinberg::Vst::kSample32;
+  ASSERT_FALSE(in.impl->SetProcessing(false));
+  in.block.output(0)[0] = 42;
+  EXPECT_FALSE(in.impl->Process(&data));
+  EXPECT_EQ(in.block.output(0)[0], 42.0f);
+  EXPECT_TRUE(in.rec->calls.empty());
+  EXPECT_EQ(in.impl->SetupProcessing(nullptr).message(), "setup processing: nil process setup");
+}
+
+TEST(ProcessSetup, ReinitialisesAndKeepsTheOldContextOnFailure) {
+  Instance in(44100, 256);
+  EXPECT_EQ(in.rec->journal->sampleRate, 44100);
+  EXPECT_EQ(in.rec->journal->maxBlockSize, 256);
+  process::Context* first = in.impl->processContext();
+  EXPECT_EQ(first->SampleRate, 0);  // refreshed by the first block
+
+  Steinberg::Vst::ProcessSetup setup = hosting::processSetup(96000, 0);
+  in.rec->journal->initializeError = Error::New("no");
+  EXPECT_EQ(in.impl->SetupProcessing(&setup).message(),
+            "setup processing: initialize processor: no");
+  EXPECT_EQ(in.impl->processContext(), first);
+  in.rec->journal->initializeError = Error();
+  ASSERT_FALSE(in.impl->SetupProcessing(&setup));
+  EXPECT_EQ(in.rec->journal->maxBlockSize, 256);  // a block size of 0 keeps the previous one
+  EXPECT_NE(in.impl->processContext(), first);
+  ASSERT_FALSE(in.run(8));
+  EXPECT_EQ(in.impl->processContext()->SampleRate, 96000);
+}
+
+TEST(ProcessPrograms, ProgramsApplyBeforeTheOtherChangesOfTheirSample) {
+  Instance in;
+  ASSERT_TRUE(in.changes.add(0, 50, 0.9));
+  ASSERT_TRUE(in.changes.add(3, 50, 1.0));  // program 2, queued after the control
+  ASSERT_TRUE(in.changes.add(3, 80, 0.5));
+  ASSERT_FALSE(in.run(100));
+  EXPECT_EQ(in.rec->applied, (std::vector<int32_t>{2, 1}));
+  // Automation at 50 overrides what program 2 set; program 1 at 80 sets 0.2.
+  EXPECT_EQ(in.chunks(), (Chunks{{50, 0.0}, {30, 0.9}, {20, 0.2}}));
+  for (const auto& [id, value] : in.rec->automated) EXPECT_NE(id, 3u);
+  EXPECT_EQ(in.impl->programs->parameter->GetPlain(), 1);
+}
+
+TEST(ProcessFailure, ACaughtFailureAnswersFalseAndSilencesTheMappedOutputs) {
+  Instance in;
+  auto wrapper = std::make_shared<componentWrapper>(in.impl);
+  const Handle h = registerComponent(wrapper);
+  in.rec->throwIn = 2;
+  ASSERT_TRUE(in.changes.add(0, 10, 0.5));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(BridgeAudioProcess(h, &in.block.data(64, &in.changes)), 1);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("broken block"), std::string::npos);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(in.block.output(c)[i], 0.0f) << c << " " << i;
+  }
+  // The next block runs on a context the failure did not spoil.
+  in.rec->throwIn = 0;
+  in.rec->calls.clear();
+  in.changes.clear();
+  ASSERT_TRUE(in.changes.add(0, 20, 0.25));
+  EXPECT_EQ(BridgeAudioProcess(h, &in.block.data(64, &in.changes)), 0);
+  EXPECT_EQ(in.chunks(), (Chunks{{20, 0.5}, {44, 0.25}}));
+  EXPECT_EQ(in.rec->calls[1].outputs, 2u);
+  EXPECT_EQ(in.rec->calls[1].output0, in.block.output(0) + 20);
+  unregisterComponent(h);
+}
+
+}  // namespace
+}  // namespace kestle::core
