@@ -99,8 +99,8 @@ TEST_F(Audio, AnImpulseComesBackAsTheModelSays) {
         }
       }
     }
-    // The impulse arrives L − 1 frames late, almost whole: the fraction is tiny.
-    EXPECT_EQ(peakFrame, c.window - 1);
+    // L − 1 frames in the ring and almost one more in the allpass (its fraction is tiny).
+    EXPECT_EQ(peakFrame, c.window);
     EXPECT_GT(peak, 0.99f);
   }
 }
