@@ -2,104 +2,25 @@
 // of the error paths (leaving no file behind), and renders checked sample by sample.
 #include <gtest/gtest.h>
 #include <pty.h>
-
-#include "hosting/host_application.h"
-#include "hosting/module.h"
-#include "hosting/offline_render.h"
-#include "hosting/plugin_instance.h"
-#include "hosting/process_block.h"
-
-#include <sndfile.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "tests/kestle_host/tool_fixture.h"
+
+namespace kestle::host_tool {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace kestle;
 using namespace Steinberg;
 
-struct ToolRun {
-  int code;
-  std::string out, err;
-};
-
-std::string shellQuote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class Tool : public ::testing::Test {
+class Tool : public ToolTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kestle-host-cli-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  ToolRun run(const std::vector<std::string>& args) {
-    std::string cmd = shellQuote(KESTLE_HOST);
-    for (const auto& a : args) cmd += " " + shellQuote(a);
-    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    cmd += " >" + shellQuote(out.string()) + " 2>" + shellQuote(err.string()) + " </dev/null";
-    const int status = std::system(cmd.c_str());
-    ToolRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
-
-  // A float WAV whose sample i of channel c is (i + 1) * (c ? -1 : 1) / 4096.
-  std::string makeInput(const std::string& name, int channels, int frames, int rate = 48000) {
-    const std::string path = (dir_ / name).string();
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    std::vector<float> data;
-    for (int i = 0; i < frames; ++i) {
-      for (int c = 0; c < channels; ++c) data.push_back((i + 1) * (c ? -1.0f : 1.0f) / 4096.0f);
-    }
-    sf_writef_float(f, data.data(), frames);
-    sf_close(f);
-    return path;
-  }
-
-  static std::vector<float> readOutput(const std::string& path, int& channels) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return {};
-    channels = info.channels;
-    std::vector<float> data(static_cast<size_t>(info.frames * info.channels));
-    sf_readf_float(f, data.data(), info.frames);
-    sf_close(f);
-    return data;
-  }
-
-  size_t entries() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-  }
-
-  fs::path dir_;
   const std::string bundle_ = FAKE_GAIN_BUNDLE;
 };
 
@@ -187,44 +108,10 @@ TEST_F(Tool, ErrorPathsAnswerTheirCodeAndLeaveNoFile) {
   }
 }
 
-// The same render done in this process through the host side alone: the class set up as the tool
-// does (settings through the controller and as points at frame 0), then the audio in memory.
-hosting::StereoAudio inProcessRender(const std::string& bundle, const std::string& className,
-                                     const hosting::StereoAudio& input, int32_t block,
-                                     std::vector<hosting::ScheduledPoint> settings,
-                                     std::vector<hosting::ScheduledPoint> automation) {
-  auto module = hosting::Module::load(bundle);
-  EXPECT_TRUE(module);
-  hosting::ClassEntry entry{};
-  for (const auto& c : hosting::listClasses((*module)->factory())) {
-    if (c.name == className) entry = c;
-  }
-  auto host = hosting::make<hosting::HostApplication>("test");
-  auto inst = hosting::PluginInstance::create((*module)->factory(), entry.cid, host->unknown());
-  EXPECT_TRUE(inst);
-  hosting::PluginInstance& p = **inst;
-  for (const auto& s : settings) p.controller()->setParamNormalized(s.id, s.normalized);
-  settings.insert(settings.end(), automation.begin(), automation.end());
-  Vst::ProcessSetup setup = hosting::processSetup(48000, block);
-  EXPECT_EQ(p.processor()->setupProcessing(setup), kResultOk);
-  EXPECT_EQ(p.component()->setActive(true), kResultOk);
-  p.processor()->setProcessing(true);
-  hosting::AutomationSchedule schedule(std::move(settings));
-  auto out = hosting::renderOffline(*p.processor(), input, block, schedule, 0, 48000);
-  EXPECT_TRUE(out);
-  p.processor()->setProcessing(false);
-  p.component()->setActive(false);
-  return out ? *out : hosting::StereoAudio{};
-}
-
 TEST_F(Tool, RenderEqualsAnInProcessRenderBitForBit) {
   const int frames = 777;
   const std::string in = makeInput("in.wav", 2, frames);
-  hosting::StereoAudio input;
-  for (int i = 0; i < frames; ++i) {
-    input.left.push_back((i + 1) / 4096.0f);
-    input.right.push_back(-(i + 1) / 4096.0f);
-  }
+  const hosting::StereoAudio input = testSignal(frames);
   for (const char* cls : {"Fake Gain", "Fake Gain Split"}) {
     SCOPED_TRACE(cls);
     const std::string out = (dir_ / "out.wav").string();
@@ -426,3 +313,4 @@ TEST_F(Tool, BenchReportsPerBlockAndPerFrame) {
 }
 
 }  // namespace
+}  // namespace kestle::host_tool
