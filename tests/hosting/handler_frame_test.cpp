@@ -103,6 +103,29 @@ TEST(RunLoopRecorder, TimerReleasedDuringItsOwnTickIsNotFreedUnderneath) {
   EXPECT_EQ(loop->timerCount(), 0);
 }
 
+class Watcher final : public HostObject<Linux::IEventHandler> {
+ public:
+  void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override {}
+};
+
+TEST(RunLoopRecorder, EventHandlersAreHeldUntilUnregistered) {
+  auto loop = make<RunLoopRecorder>();
+  auto w = make<Watcher>();
+  EXPECT_EQ(loop->registerEventHandler(w.get(), 7), kResultOk);
+  EXPECT_EQ(loop->registerEventHandler(w.get(), 8), kResultFalse);
+  EXPECT_EQ(loop->registerEventHandler(nullptr, 9), kInvalidArgument);
+  EXPECT_EQ(loop->eventHandlerCount(), 1);
+  EXPECT_EQ(refCount(w->unknown()), 2);
+  EXPECT_EQ(loop->unregisterEventHandler(w.get()), kResultOk);
+  EXPECT_EQ(loop->unregisterEventHandler(w.get()), kResultFalse);
+  EXPECT_EQ(refCount(w->unknown()), 1);
+  const auto calls = loop->calls();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[0].argument, 7);
+  EXPECT_EQ(calls[0].kind, RunLoopCall::Kind::RegisterEventHandler);
+  EXPECT_EQ(calls[4].answer, kResultFalse);
+}
+
 class View final : public HostObject<IPlugView> {
  public:
   tresult PLUGIN_API isPlatformTypeSupported(FIDString) override { return kResultOk; }

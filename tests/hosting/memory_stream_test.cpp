@@ -99,6 +99,7 @@ TEST(MemoryStream, ShortReadsShortWritesAndOverreport) {
   ASSERT_EQ(w->write(data, 5, &n), kResultOk);
   EXPECT_EQ(n, 3);
   EXPECT_EQ(w->bytes(), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(w->writeRequests(), (std::vector<int32_t>{5}));
 }
 
 TEST(MemoryStream, FarSeekThenWriteIsRefusedNotThrown) {

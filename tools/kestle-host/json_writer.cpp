@@ -86,10 +86,4 @@ JsonWriter& JsonWriter::value(bool flag) {
   return *this;
 }
 
-JsonWriter& JsonWriter::null() {
-  beforeValue();
-  out_ += "null";
-  return *this;
-}
-
 }  // namespace kestle::host_tool

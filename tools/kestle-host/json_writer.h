@@ -23,7 +23,6 @@ class JsonWriter {
   JsonWriter& value(int32_t number) { return value(static_cast<int64_t>(number)); }
   JsonWriter& value(uint32_t number) { return value(static_cast<int64_t>(number)); }
   JsonWriter& value(bool flag);
-  JsonWriter& null();
 
   // The document, indented by two spaces, with a final newline.
   std::string str() const { return out_ + "\n"; }
