@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include "hosting/process_block.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "quillon.h"
 
 namespace quillon {
@@ -200,6 +202,35 @@ TEST_F(Quillon, StreamsBeyondTheSizeBoundAreRefusedUnread) {
   EXPECT_EQ(controller->setState(huge.get()), kResultFalse);
   EXPECT_EQ(huge->reads, 0);
   EXPECT_EQ(values(), kDefaults);
+}
+
+TEST_F(Quillon, OnlyASuccessfulLoadDropsASelectionWaitingForTheAudioThread) {
+  auto audio = kestle::hosting::queryInterface<IAudioProcessor>(component.get());
+  ASSERT_TRUE(audio);
+  ProcessSetup setup = kestle::hosting::processSetup(48000, 64);
+  ASSERT_EQ(audio->setupProcessing(setup), kResultOk);
+  ASSERT_EQ(component->setActive(true), kResultOk);
+  ASSERT_EQ(audio->setProcessing(true), kResultOk);
+  kestle::hosting::ProcessBlock block(64);
+  const std::vector<uint8_t> program0 = stateStream(2, {0.5, 0.25, 0.75, 0.0}).b;
+  std::vector<uint8_t> refused = program0;
+  refused[78] = 3;
+
+  // Held for the audio thread; a refused load keeps it, the next block applies it.
+  ASSERT_EQ(controller->setParamNormalized(kProgram, 1.0), kResultOk);
+  EXPECT_EQ(controller->getParamNormalized(kProgram), 0.0);
+  EXPECT_EQ(load(refused), kResultFalse);
+  ASSERT_EQ(audio->process(block.data(64)), kResultOk);
+  EXPECT_EQ(controller->getParamNormalized(kProgram), 1.0);
+
+  // A loaded state decides the program: the selection made before it is dropped.
+  ASSERT_EQ(controller->setParamNormalized(kProgram, 0.5), kResultOk);
+  ASSERT_EQ(load(program0), kResultOk);
+  ASSERT_EQ(audio->process(block.data(64)), kResultOk);
+  EXPECT_EQ(values(), (std::array<double, 4>{0.5, 0.25, 0.75, 0.0}));
+
+  ASSERT_EQ(audio->setProcessing(false), kResultOk);
+  ASSERT_EQ(component->setActive(false), kResultOk);
 }
 
 }  // namespace
