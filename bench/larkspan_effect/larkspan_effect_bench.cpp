@@ -2,6 +2,7 @@
 // same arithmetic written inline, in the same run; the reporter prints their ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iostream>
@@ -32,6 +33,12 @@ benchmark::Counter perFrame() {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Many short repetitions: the fastest of them is the least disturbed by other work on the machine.
+void repeated(benchmark::internal::Benchmark* b) {
+  b->Repetitions(15)->MinTime(0.1)->ReportAggregatesOnly(true)->ComputeStatistics(
+      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
 void BM_ProcessAudio(benchmark::State& state) {
   larkspan::processor p(false);
   p.controls()[larkspan::kDryMix]->SetNormalized(0.5);
@@ -48,7 +55,7 @@ void BM_ProcessAudio(benchmark::State& state) {
   }
   state.counters["time/frame"] = perFrame();
 }
-BENCHMARK(BM_ProcessAudio)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessAudio)->Apply(repeated);
 
 // The same work without the framework: ring write and read, the two allpass steps in the
 // section's order, the mix in double with one rounding, the subnormal flush.
@@ -93,17 +100,15 @@ void BM_BareLoop(benchmark::State& state) {
   }
   state.counters["time/frame"] = perFrame();
 }
-BENCHMARK(BM_BareLoop)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareLoop)->Apply(repeated);
 
-// The console report, then ProcessAudio's time over the bare loop's (medians when the run has
-// repetitions).
+// The console report, then ProcessAudio's time over the bare loop's (the fastest repetitions).
 class ratioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median ||
-          (run.run_type == Run::RT_Iteration && !cpu_.count(run.run_name.function_name))) {
+      const bool min = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (min || (run.run_type == Run::RT_Iteration && !cpu_.count(run.run_name.function_name))) {
         cpu_[run.run_name.function_name] = run.GetAdjustedCPUTime();
       }
     }

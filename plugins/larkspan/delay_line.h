@@ -26,13 +26,42 @@ struct delayLine {
   void setDelay(float ms, double rate);
 
   // Pushes one input frame and returns one delayed frame. Audio thread.
-  frame sample(float left, float right) {
-    ring[pos] = frame{left, right};
-    if (++pos == length) pos = 0;
-    const frame oldest = ring[pos];
-    return frame{static_cast<float>(allpass[0].ProcessSample(oldest.left)),
-                 static_cast<float>(allpass[1].ProcessSample(oldest.right))};
-  }
+  frame sample(float left, float right) { return cursor(*this).sample(left, right); }
+
+  // The line's audio state copied for a run of frames and written back when the cursor goes:
+  // the compiler keeps the copy in registers, where it would store the line's own fields after
+  // every frame. Nothing else may touch the line while a cursor lives. Audio thread.
+  class cursor {
+   public:
+    explicit cursor(delayLine& line)
+        : line_(line),
+          ring_(line.ring.data()),
+          pos_(line.pos),
+          length_(line.length),
+          left_(line.allpass[0]),
+          right_(line.allpass[1]) {}
+    ~cursor() {
+      line_.pos = pos_;
+      line_.allpass = {left_, right_};
+    }
+    cursor(const cursor&) = delete;
+    cursor& operator=(const cursor&) = delete;
+
+    frame sample(float left, float right) {
+      ring_[pos_] = frame{left, right};
+      if (++pos_ == length_) pos_ = 0;
+      const frame oldest = ring_[pos_];  // written L − 1 calls ago; with L = 1 the one just stored
+      return frame{static_cast<float>(left_.ProcessSample(oldest.left)),
+                   static_cast<float>(right_.ProcessSample(oldest.right))};
+    }
+
+   private:
+    delayLine& line_;
+    frame* ring_;
+    int64_t pos_;
+    int64_t length_;
+    kestle::dsp::Section left_, right_;
+  };
 
   std::vector<frame> ring;
   std::array<kestle::dsp::Section, 2> allpass{};  // 0 left, 1 right

@@ -69,9 +69,10 @@ void processor::ProcessAudio(kestle::process::Context& ctx) {
   const std::span<const float> in0 = ctx.Input[0], in1 = ctx.Input[1];
   const std::span<float> out0 = ctx.Output[0], out1 = ctx.Output[1];
   const size_t n = std::min({in0.size(), in1.size(), out0.size(), out1.size()});
+  delayLine::cursor line(delay_);
   for (size_t i = 0; i < n; ++i) {
     const float left = in0[i], right = in1[i];  // both read before either output is written
-    const frame delayed = delay_.sample(left, right);
+    const frame delayed = line.sample(left, right);
     out0[i] = flushSubnormal(static_cast<float>(static_cast<double>(delayed.left) * wet +
                                                 static_cast<double>(left) * dry));
     out1[i] = flushSubnormal(static_cast<float>(static_cast<double>(delayed.right) * wet +
