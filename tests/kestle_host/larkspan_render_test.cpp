@@ -83,6 +83,10 @@ TEST_F(Quillon, ProgramsAndStateOutThenIn) {
   ASSERT_EQ(p.code, 0) << p.err;
   int cs = 0;
   for (float v : readOutput(silent, cs)) ASSERT_EQ(v, 0.0f);
+  ToolRun far = run({"render", bundle_, "-i", in, "-o", silent, "--set", "Delay Length=5000"});
+  EXPECT_EQ(far.code, 2);
+  EXPECT_NE(far.err.find("value 5000 is outside the range of \"Delay Length\" (0 to 1000)"), std::string::npos)
+      << far.err;
   ToolRun bad = run({"render", bundle_, "-i", in, "-o", silent, "--program", "3"});
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.err.find("program 3 does not exist (class \"Quillon\" has programs 0 to 2)"), std::string::npos)

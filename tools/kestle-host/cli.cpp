@@ -15,8 +15,8 @@ constexpr const char* kExitCodes =
     "parameter names, numbers), 3 the bundle could not be loaded, 4 a file could not be read or written.";
 
 constexpr const char* kValueHelp =
-    "VALUE is a plain number in the parameter's unit (500), a normalized one (0.5n), or text the\n"
-    "plug-in reads itself (\"B\", \"500 ms\"). NAME is a parameter title or its numeric ID.";
+    "VALUE is a plain number in the parameter's range (500), a normalized one (0.5n), or text the\n"
+    "plug-in's own parser reads (a list entry such as \"Init\"). NAME is a parameter title or its ID.";
 
 void addBundle(CLI::App* cmd, std::string& bundle) {
   cmd->add_option("bundle", bundle, "the VST 3 bundle (Name.vst3) or its library file")->required();

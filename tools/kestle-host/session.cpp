@@ -1,6 +1,7 @@
 // kestle-host: loading, class choice, parameter lookup and value conversion.
 #include "tools/kestle-host/session.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/format.h"
@@ -114,11 +115,14 @@ Result<double> Session::normalizedValue(const ParameterEntry& p, const ValueSpec
     case ValueSpec::Kind::Normalized:
       return spec.number;
     case ValueSpec::Kind::Plain: {
+      // Plug-ins often clamp silently; a value outside the range is the user's mistake to hear of.
+      const double first = c->normalizedParamToPlain(p.info.id, 0.0);
+      const double last = c->normalizedParamToPlain(p.info.id, 1.0);
       const double n = c->plainParamToNormalized(p.info.id, spec.number);
-      if (!std::isfinite(n) || n < 0 || n > 1) {
+      if (spec.number < std::min(first, last) || spec.number > std::max(first, last) ||
+          !std::isfinite(n) || n < 0 || n > 1) {
         return usageError(format("value %s is outside the range of %q (%v to %v)", spec.text, p.title,
-                                 c->normalizedParamToPlain(p.info.id, 0.0),
-                                 c->normalizedParamToPlain(p.info.id, 1.0)));
+                                 first, last));
       }
       return n;
     }

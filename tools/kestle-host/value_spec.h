@@ -3,7 +3,7 @@
 //   --set "NAME=VALUE"          NAME is a parameter title or a numeric ID
 //   --automate "NAME@TIME=VALUE" TIME in samples ("48000") or seconds ("1.5s", "250ms")
 //   VALUE: a plain number ("500"), a normalized one ("0.5n"), or any other text, which the
-//   plug-in's own parser reads ("B", "500 ms").
+//   plug-in's own parser reads (a list entry such as "B").
 #pragma once
 
 #include <cstdint>
