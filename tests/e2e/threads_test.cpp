@@ -1,0 +1,63 @@
+// The audio thread renders blocks with automation while the main thread lists and sets
+// parameters, selects programs and loads state — the host's usual concurrency. Meant to run
+// under ThreadSanitizer; here it also checks that every call succeeds and the program ends valid.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/e2e/quillon_host.h"
+
+namespace e2e {
+namespace {
+
+TEST(Threads, AudioAgainstControllerProgramsAndStateLoads) {
+  kestle::Result<std::unique_ptr<kestle::hosting::Module>> module =
+      kestle::hosting::Module::load(KESTLE_LARKSPAN_BUNDLE);
+  ASSERT_TRUE(module.ok()) << module.error().message();
+  Quillon q(**module, 48000, 256);
+  ASSERT_TRUE(q.ok);
+  kestle::Result<std::vector<uint8_t>> saved = q.instance->getState();
+  ASSERT_TRUE(saved.ok());
+
+  std::atomic<bool> done{false};
+  std::atomic<int> failedBlocks{0};
+  std::thread audio([&] {
+    for (int b = 0; b < 3000; ++b) {
+      for (int32_t i = 0; i < 256; ++i) {
+        q.block.input(0)[i] = signal(b * 256 + i, 0);
+        q.block.input(1)[i] = signal(b * 256 + i, 1);
+      }
+      if (b % 3 == 0) {
+        q.changes.add(0, 17, (b % 10) * 0.1);
+        q.changes.add(2, 130, 0.5);
+      }
+      if (b % 7 == 0) q.changes.add(3, 64, (b % 3) * 0.5);
+      if (q.run(256) != kResultOk) failedBlocks.fetch_add(1);
+    }
+    done = true;
+  });
+
+  Vst::IEditController* ctl = q.controller();
+  int round = 0;
+  while (!done) {
+    Vst::String128 text{};
+    EXPECT_EQ(ctl->setParamNormalized(1, (round % 5) * 0.25), kResultOk);
+    EXPECT_EQ(ctl->setParamNormalized(3, (round % 3) * 0.5), kResultOk);
+    EXPECT_EQ(ctl->getParamStringByValue(0, ctl->getParamNormalized(0), text), kResultOk);
+    if (round % 4 == 0) {
+      EXPECT_FALSE(q.instance->setState(*saved)) << round;
+    } else if (round % 4 == 2) {
+      EXPECT_TRUE(q.instance->getState().ok());
+    }
+    ++round;
+    std::this_thread::yield();
+  }
+  audio.join();
+  EXPECT_EQ(failedBlocks.load(), 0);
+  const double program = ctl->getParamNormalized(3);
+  EXPECT_TRUE(program == 0 || program == 0.5 || program == 1) << program;
+}
+
+}  // namespace
+}  // namespace e2e
