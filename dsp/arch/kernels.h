@@ -1,7 +1,7 @@
 // Block kernels: one biquad section run over a block of doubles in place. DSP layer.
 // All three apply Section::ProcessSample's recurrence in sample order with plain double
 // multiply, add and subtract, so they give identical results; they differ only in unrolling
-// and in the instructions the compiler may use.
+// and in the instructions the compiler may use. They touch only their arguments: any thread.
 #pragma once
 
 #include <span>
