@@ -84,7 +84,7 @@ TEST_F(ControllerSurface, ValuesBecomeTextAndTextBecomesValues) {
     std::u16string text;
   } formats[] = {
       {kDelay, 0.25, 0, u"250.00"}, {kProgram, 0.5, 0, u"Warm"}, {kProgram, 1.0, 0, u"Bright"},
-      {kProgram, 0.0, 0, u"Init"}, {99, 0.5, 1, u"untouched"},
+      {kProgram, 0.0, 0, u"Init"},  {99, 0.5, 1, u"untouched"},
   };
   for (const Format& c : formats) {
     char16_t text[128] = u"untouched";
@@ -99,8 +99,8 @@ TEST_F(ControllerSurface, ValuesBecomeTextAndTextBecomesValues) {
     int32_t answer;
     double value;
   } parses[] = {
-      {kDelay, u"250", 0, 0.25},   {kProgram, u"BRIGHT", 0, 1.0}, {kProgram, u"warm", 0, 0.5},
-      {kProgram, u"Cold", 1, -7},  {kDelay, u"fast", 1, -7},      {kDelay, nullptr, 1, -7},
+      {kDelay, u"250", 0, 0.25},  {kProgram, u"BRIGHT", 0, 1.0}, {kProgram, u"warm", 0, 0.5},
+      {kProgram, u"Cold", 1, -7}, {kDelay, u"fast", 1, -7},      {kDelay, nullptr, 1, -7},
       {99, u"1", 1, -7},
   };
   for (const Parse& c : parses) {
@@ -129,8 +129,8 @@ TEST_F(ControllerSurface, SetParamNormalizedClampsTellsAndIgnoresNonFiniteValues
     double stored;
     bool told;
   } cases[] = {
-      {kMix, 1.5, 0, 1.0, true},    {kMix, -0.5, 0, 0.0, true},    {kMix, 0.25, 0, 0.25, true},
-      {kMix, kNaN, 0, 0.25, false}, {kMix, kInf, 0, 0.25, false},  {kMix, -kInf, 0, 0.25, false},
+      {kMix, 1.5, 0, 1.0, true},    {kMix, -0.5, 0, 0.0, true},   {kMix, 0.25, 0, 0.25, true},
+      {kMix, kNaN, 0, 0.25, false}, {kMix, kInf, 0, 0.25, false}, {kMix, -kInf, 0, 0.25, false},
       {99, 0.5, 1, 0.0, false},
   };
   for (const Case& c : cases) {
@@ -173,28 +173,28 @@ TEST_F(ControllerSurface, TheProgramParameterSelectsInsteadOfStoring) {
 TEST_F(ControllerSurface, EachCallIsReportedWithItsArguments) {
   const Handle h = probe.handle;
   struct Case {
-    std::function<void()> call;
     const char* method;
     std::array<int64_t, 3> ints;
     double value;
-  } cases[] = {
-      {[&] { BridgeEditControllerGetParameterCount(h); }, "IEditController.getParameterCount", {}, 0},
-      {[&] { Steinberg::Vst::ParameterInfo i{}; BridgeEditControllerGetParameterInfo(h, 4, &i); },
-       "IEditController.getParameterInfo", {4, 0, 0}, 0},
-      {[&] { char16_t s[128]; BridgeEditControllerGetParamStringByValue(h, 1, s, 0.75); },
-       "IEditController.getParamStringByValue", {1, 0, 0}, 0.75},
-      {[&] { double v; BridgeEditControllerGetParamValueByString(h, 0, u"3", &v); },
-       "IEditController.getParamValueByString", {0, 0, 0}, 0},
-      {[&] { BridgeEditControllerNormalizedParamToPlain(h, 0, 0.5); },
-       "IEditController.normalizedParamToPlain", {0, 0, 0}, 0.5},
-      {[&] { BridgeEditControllerPlainParamToNormalized(h, 0, 20); },
-       "IEditController.plainParamToNormalized", {0, 0, 0}, 20},
-      {[&] { BridgeEditControllerSetParamNormalized(h, 1, 0.625); },
-       "IEditController.setParamNormalized", {1, 0, 0}, 0.625},
-      // The value read is reported, after reading.
-      {[&] { BridgeEditControllerGetParamNormalized(h, 1); }, "IEditController.getParamNormalized",
-       {1, 0, 0}, 0.625},
+    std::function<void()> call;
   };
+  Steinberg::Vst::ParameterInfo info{};
+  char16_t text[128] = {};
+  double parsed = 0;
+  // One call per line reads as the table it is.
+  // clang-format off
+  const Case cases[] = {
+      {"IEditController.getParameterCount", {}, 0, [&] { BridgeEditControllerGetParameterCount(h); }},
+      {"IEditController.getParameterInfo", {4, 0, 0}, 0, [&] { BridgeEditControllerGetParameterInfo(h, 4, &info); }},
+      {"IEditController.getParamStringByValue", {1, 0, 0}, 0.75, [&] { BridgeEditControllerGetParamStringByValue(h, 1, text, 0.75); }},
+      {"IEditController.getParamValueByString", {0, 0, 0}, 0, [&] { BridgeEditControllerGetParamValueByString(h, 0, u"3", &parsed); }},
+      {"IEditController.normalizedParamToPlain", {0, 0, 0}, 0.5, [&] { BridgeEditControllerNormalizedParamToPlain(h, 0, 0.5); }},
+      {"IEditController.plainParamToNormalized", {0, 0, 0}, 20, [&] { BridgeEditControllerPlainParamToNormalized(h, 0, 20); }},
+      {"IEditController.setParamNormalized", {1, 0, 0}, 0.625, [&] { BridgeEditControllerSetParamNormalized(h, 1, 0.625); }},
+      // The value read is reported, after reading.
+      {"IEditController.getParamNormalized", {1, 0, 0}, 0.625, [&] { BridgeEditControllerGetParamNormalized(h, 1); }},
+  };
+  // clang-format on
   for (const Case& c : cases) {
     probe.record().clear();
     c.call();

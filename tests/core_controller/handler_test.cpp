@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <limits>
+#include <thread>
 
 #include "core/bridge/bridge.h"
 #include "core/component/editor_parameters.h"
@@ -112,6 +113,29 @@ TEST_F(Handler, AHostMayCallBackAndClearTheHandlerDuringANotification) {
   probe.wrapper->notifyParamEndEdit(kMix);
 }
 
+TEST_F(Handler, AHandlerSwappedOutDuringANotificationLivesUntilTheCallReturns) {
+  std::atomic<bool> stop{false};
+  std::thread notifier([&] {
+    while (!stop) {
+      probe.wrapper->notifyParamPerformEdit(kMix, 0.5);
+      probe.wrapper->notifyLatencyChanged();
+      (void)probe.wrapper->markEditorDirty();
+    }
+  });
+  // Each handler is held by the wrapper alone once set, so the next swap frees it unless a
+  // notification in flight still holds its own reference.
+  for (int i = 0; i < 2000; ++i) {
+    auto handler = recorder(i % 2 == 0);
+    ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
+    handler.reset();
+    if (i % 3 == 0) {
+      ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, nullptr), 0);
+    }
+  }
+  stop = true;
+  notifier.join();
+}
+
 TEST_F(Handler, MarkEditorDirtyNeedsAHandlerThatAcceptsSetDirty) {
   componentWrapper& w = *probe.wrapper;
   EXPECT_EQ(w.markEditorDirty(), vst3::ErrNotImplemented);
@@ -157,7 +181,8 @@ TEST_F(Handler, EditorEditsAreGesturesOnTheSharedParameters) {
                                  {.kind = Kind::EndEdit, .id = kMix},
                              }));
   // The value took the host's whole path, traced as its setParamNormalized.
-  EXPECT_EQ(probe.record().methods(), std::vector<std::string>{"IEditController.setParamNormalized"});
+  EXPECT_EQ(probe.record().methods(),
+            std::vector<std::string>{"IEditController.setParamNormalized"});
   EXPECT_EQ(probe.record().told, (std::vector<std::pair<uint32_t, double>>{{kMix, 1.0}}));
   EXPECT_EQ(BridgeEditControllerGetParamNormalized(probe.handle, kMix), 1.0);
 
@@ -175,8 +200,8 @@ TEST_F(Handler, EditorEditsRefuseUnknownIdsAndUnusableValues) {
   const EditorParameters params(*probe.wrapper);
   ASSERT_FALSE(params.PerformEdit(kMix, 0.25));
   handler->clear();
-  for (double bad : {std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::infinity()}) {
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     EXPECT_EQ(params.PerformEdit(kMix, bad), vst3::ErrInvalidArgument);
   }
   EXPECT_EQ(params.BeginEdit(99), vst3::ErrInvalidArgument);

@@ -78,8 +78,8 @@ TEST_F(Quillon, FormatsAndParsesValues) {
     tresult answer;
     double value;
   } parses[] = {
-      {kProgram, u"INIT", kResultOk, 0.0}, {kDelayLength, u"250", kResultOk, 0.25},
-      {kDryMix, u"12.5", kResultOk, 0.125}, {kProgram, u"Warm", kResultFalse, -1},
+      {kProgram, u"INIT", kResultOk, 0.0},       {kDelayLength, u"250", kResultOk, 0.25},
+      {kDryMix, u"12.5", kResultOk, 0.125},      {kProgram, u"Warm", kResultFalse, -1},
       {kDelayLength, u"long", kResultFalse, -1}, {99, u"1", kResultFalse, -1},
   };
   for (const Parse& c : parses) {
@@ -103,9 +103,9 @@ TEST_F(Quillon, SetParamNormalizedClampsAndIgnoresNonFiniteValues) {
     tresult answer;
     double stored;
   } cases[] = {
-      {kDryMix, 1.5, kResultOk, 1.0},      {kDryMix, nan, kResultOk, 1.0},
-      {kDryMix, 0.25, kResultOk, 0.25},    {kDryMix, -3, kResultOk, 0.0},
-      {99, 0.5, kResultFalse, 0.0},        {kProgram, nan, kResultFalse, 0.0},
+      {kDryMix, 1.5, kResultOk, 1.0},   {kDryMix, nan, kResultOk, 1.0},
+      {kDryMix, 0.25, kResultOk, 0.25}, {kDryMix, -3, kResultOk, 0.0},
+      {99, 0.5, kResultFalse, 0.0},     {kProgram, nan, kResultFalse, 0.0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(controller->setParamNormalized(c.id, c.value), c.answer) << c.id << " " << c.value;
@@ -177,8 +177,11 @@ TEST_F(Quillon, AnswersUnitAndProgramListQueries) {
     ProgramListID list;
     int32 index;
     tresult answer;
-  } names[] = {{0, 0, kResultOk}, {0, 2, kResultOk}, {0, 3, kResultFalse},
-               {0, -1, kResultFalse}, {1, 0, kResultFalse}};
+  } names[] = {{0, 0, kResultOk},
+               {0, 2, kResultOk},
+               {0, 3, kResultFalse},
+               {0, -1, kResultFalse},
+               {1, 0, kResultFalse}};
   for (const Name& c : names) {
     String128 name{};
     EXPECT_EQ(units->getProgramName(c.list, c.index, name), c.answer) << c.list << c.index;

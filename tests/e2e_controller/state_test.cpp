@@ -1,5 +1,6 @@
-// Quillon's saved state through the built bundle: the 115-byte stream of a fresh instance, bit-exact
-// round trips, the controller's copy, and every refusal leaving the parameters as they were.
+// Quillon's saved state through the built bundle: the 115-byte stream of a fresh instance,
+// bit-exact round trips, the controller's copy, and every refusal leaving the parameters as they
+// were.
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -128,7 +129,10 @@ TEST_F(Quillon, RefusedStreamsLeaveEveryParameterAsItWas) {
          std::memcpy(&s.b[66], &l, 8);
        })},
       {"custom length beyond the stream", withBlock([](Bytes& s) { s.b[66] = 42; })},
-      {"block of 40 bytes", withBlock([](Bytes& s) { s.b[66] = 40; s.b.pop_back(); })},
+      {"block of 40 bytes", withBlock([](Bytes& s) {
+         s.b[66] = 40;
+         s.b.pop_back();
+       })},
       {"block magic", withBlock([](Bytes& s) { s.b[77] = '2'; })},
       {"active program 3", withBlock([](Bytes& s) { s.b[78] = 3; })},
       {"slot value above 1", withBlock([](Bytes& s) {
