@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The main job, from a fresh Debian 12 machine: dependencies, the build, and the Larkspan.vst3
+# The main job, from a fresh Debian 12 machine: dependencies, the build, the Larkspan.vst3
 # bundle installed into the per-user VST 3 folder (~/.vst3 on Linux, ~/Library/Audio/Plug-Ins/VST3
-# on macOS) where hosts find it.
+# on macOS) where hosts find it, and a demo rendered through Quillon with kestle-host.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTLE_BUILD_DIR:-"$root/build"}
@@ -11,3 +11,17 @@ echo "built into $build"
 cmake --install "$build" >/dev/null
 bundle=$(sed -n 's|^\(.*/Larkspan\.vst3\)/.*|\1|p' "$build/install_manifest.txt" | head -n 1)
 echo "installed ${bundle:?Larkspan.vst3 was not installed}"
+
+# A short demo through Quillon: clicks and a sine burst, delayed by the longest delay, wet at
+# half level over the full dry signal.
+host="$build/tools/kestle-host/kestle-host"
+demo="$build/demo"
+mkdir -p "$demo"
+"$host" signal "$demo/input.wav"
+"$host" render "$bundle" --class Quillon -i "$demo/input.wav" -o "$demo/quillon.wav" \
+  --set "Delay Length=1000" --set "Wet Mix=50" --set "Dry Mix=100"
+echo
+"$host" info "$bundle"
+echo
+echo "demo input:  $demo/input.wav"
+echo "demo output: $demo/quillon.wav (Quillon: 100 ms echoes at half level over the dry signal)"
