@@ -10,20 +10,20 @@
 namespace kestle {
 namespace {
 
-struct Spec {
+struct Directive {
   bool minus = false, plus = false, space = false, sharp = false, zero = false;
   int width = -1;
   int precision = -1;
   char verb = 0;
 };
 
-void pad(std::string& out, std::string_view body, const Spec& spec) {
-  int fill = spec.width - static_cast<int>(countRunes(body));
+void pad(std::string& out, std::string_view body, const Directive& directive) {
+  int fill = directive.width - static_cast<int>(countRunes(body));
   if (fill <= 0) {
     out += body;
     return;
   }
-  if (spec.minus) {
+  if (directive.minus) {
     out += body;
     out.append(static_cast<size_t>(fill), ' ');
   } else {
@@ -63,40 +63,40 @@ std::string shortest(F v) {
   return std::string(buf, fixed.ptr);
 }
 
-std::string withSign(std::string body, double v, const Spec& spec) {
+std::string withSign(std::string body, double v, const Directive& directive) {
   if (!std::signbit(v) || std::isnan(v)) {
-    if (spec.plus && body.front() != '+') return "+" + body;
-    if (spec.space && body.front() != '+') return " " + body;
+    if (directive.plus && body.front() != '+') return "+" + body;
+    if (directive.space && body.front() != '+') return " " + body;
   }
   return body;
 }
 
-std::string formatFloat(double v, bool isFloat, const Spec& spec) {
-  char verb = spec.verb == 'v' ? 'g' : spec.verb;
-  if (std::isnan(v)) return withSign("NaN", v, spec);
-  if (std::isinf(v)) return v > 0 ? (spec.plus || !spec.space ? "+Inf" : " Inf") : "-Inf";
-  if ((verb == 'g' || verb == 'G') && spec.precision < 0) {
+std::string formatFloat(double v, bool isFloat, const Directive& directive) {
+  char verb = directive.verb == 'v' ? 'g' : directive.verb;
+  if (std::isnan(v)) return withSign("NaN", v, directive);
+  if (std::isinf(v)) return v > 0 ? (directive.plus || !directive.space ? "+Inf" : " Inf") : "-Inf";
+  if ((verb == 'g' || verb == 'G') && directive.precision < 0) {
     std::string s = isFloat ? shortest(static_cast<float>(v)) : shortest(v);
-    return withSign(std::move(s), v, spec);
+    return withSign(std::move(s), v, directive);
   }
   std::string f = "%";
-  if (spec.plus) f += '+';
-  if (spec.space) f += ' ';
-  if (spec.sharp) f += '#';
-  if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+  if (directive.plus) f += '+';
+  if (directive.space) f += ' ';
+  if (directive.sharp) f += '#';
+  if (directive.precision >= 0) f += "." + std::to_string(directive.precision);
   f += verb;
   char buf[512];
   std::snprintf(buf, sizeof buf, f.c_str(), v);
   return normaliseExponent(buf);
 }
 
-std::string formatInteger(const FormatArg& a, const Spec& spec) {
+std::string formatInteger(const FormatArg& a, const Directive& directive) {
   std::string f = "%";
-  if (spec.plus) f += '+';
-  if (spec.space) f += ' ';
-  if (spec.sharp) f += '#';
-  if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
-  char verb = spec.verb;
+  if (directive.plus) f += '+';
+  if (directive.space) f += ' ';
+  if (directive.sharp) f += '#';
+  if (directive.precision >= 0) f += "." + std::to_string(directive.precision);
+  char verb = directive.verb;
   if (verb == 'v') verb = 'd';
   char buf[128];
   if (verb == 'c') {
@@ -108,7 +108,7 @@ std::string formatInteger(const FormatArg& a, const Spec& spec) {
     int64_t v = a.asSigned();
     if (verb == 'x' || verb == 'X' || verb == 'o' || verb == 'b') {
       // Hexadecimal of a negative number keeps its sign, as the default form of numbers does.
-      std::string body = formatInteger(FormatArg(static_cast<uint64_t>(v < 0 ? -(v + 1) + 1ULL : v)), spec);
+      std::string body = formatInteger(FormatArg(static_cast<uint64_t>(v < 0 ? -(v + 1) + 1ULL : v)), directive);
       return v < 0 ? "-" + body : body;
     }
     f += "lld";
@@ -130,20 +130,20 @@ std::string formatInteger(const FormatArg& a, const Spec& spec) {
   return buf;
 }
 
-std::string formatOne(const FormatArg& a, const Spec& spec, std::vector<Error>* causes) {
+std::string formatOne(const FormatArg& a, const Directive& directive, std::vector<Error>* causes) {
   using K = FormatArg::Kind;
   switch (a.kind()) {
     case K::Err: {
       const Error& e = a.asError();
-      if (spec.verb == 'w' && causes && e) causes->push_back(e);
+      if (directive.verb == 'w' && causes && e) causes->push_back(e);
       std::string text = e ? e.message() : std::string("<nil>");
-      return spec.verb == 'q' ? quote(text) : text;
+      return directive.verb == 'q' ? quote(text) : text;
     }
     case K::Text: {
       std::string_view s = a.asText();
-      if (spec.verb == 'q') return quote(s);
-      if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < s.size())
-        s = s.substr(0, static_cast<size_t>(spec.precision));
+      if (directive.verb == 'q') return quote(s);
+      if (directive.precision >= 0 && static_cast<size_t>(directive.precision) < s.size())
+        s = s.substr(0, static_cast<size_t>(directive.precision));
       return std::string(s);
     }
     case K::Bool:
@@ -156,18 +156,18 @@ std::string formatOne(const FormatArg& a, const Spec& spec, std::vector<Error>* 
     }
     case K::Double:
     case K::Float:
-      if (spec.verb == 'd' || spec.verb == 'x' || spec.verb == 'X')
-        return formatFloat(a.asDouble(), a.kind() == K::Float, Spec{.verb = 'v'});
-      return formatFloat(a.asDouble(), a.kind() == K::Float, spec);
+      if (directive.verb == 'd' || directive.verb == 'x' || directive.verb == 'X')
+        return formatFloat(a.asDouble(), a.kind() == K::Float, Directive{.verb = 'v'});
+      return formatFloat(a.asDouble(), a.kind() == K::Float, directive);
     case K::Signed:
     case K::Unsigned:
-      if (spec.verb == 'g' || spec.verb == 'e' || spec.verb == 'f') {
+      if (directive.verb == 'g' || directive.verb == 'e' || directive.verb == 'f') {
         double d = a.kind() == K::Signed ? static_cast<double>(a.asSigned())
                                          : static_cast<double>(a.asUnsigned());
-        return formatFloat(d, false, spec);
+        return formatFloat(d, false, directive);
       }
-      if (spec.verb == 'q') return quote(formatInteger(a, Spec{.verb = 'd'}));
-      return formatInteger(a, spec);
+      if (directive.verb == 'q') return quote(formatInteger(a, Directive{.verb = 'd'}));
+      return formatInteger(a, directive);
   }
   return {};
 }
@@ -188,14 +188,14 @@ std::string formatImpl(std::string_view fmt, std::initializer_list<FormatArg> ar
       out += "%!(NOVERB)";
       break;
     }
-    Spec spec;
+    Directive directive;
     for (; i < fmt.size(); ++i) {
       char f = fmt[i];
-      if (f == '-') spec.minus = true;
-      else if (f == '+') spec.plus = true;
-      else if (f == ' ') spec.space = true;
-      else if (f == '#') spec.sharp = true;
-      else if (f == '0') spec.zero = true;
+      if (f == '-') directive.minus = true;
+      else if (f == '+') directive.plus = true;
+      else if (f == ' ') directive.space = true;
+      else if (f == '#') directive.sharp = true;
+      else if (f == '0') directive.zero = true;
       else break;
     }
     auto number = [&](int& into) {
@@ -204,39 +204,39 @@ std::string formatImpl(std::string_view fmt, std::initializer_list<FormatArg> ar
         while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') into = into * 10 + (fmt[i++] - '0');
       }
     };
-    number(spec.width);
+    number(directive.width);
     if (i < fmt.size() && fmt[i] == '.') {
       ++i;
-      spec.precision = 0;
-      number(spec.precision);
+      directive.precision = 0;
+      number(directive.precision);
     }
     if (i >= fmt.size()) {
       out += "%!(NOVERB)";
       break;
     }
-    spec.verb = fmt[i++];
-    if (spec.verb == '%') {
+    directive.verb = fmt[i++];
+    if (directive.verb == '%') {
       out += '%';
       continue;
     }
     if (next == args.end()) {
       out += "%!";
-      out += spec.verb;
+      out += directive.verb;
       out += "(MISSING)";
       continue;
     }
-    std::string body = formatOne(*next++, spec, causes);
-    if (spec.zero && !spec.minus && spec.width > 0 && static_cast<int>(body.size()) < spec.width) {
+    std::string body = formatOne(*next++, directive, causes);
+    if (directive.zero && !directive.minus && directive.width > 0 && static_cast<int>(body.size()) < directive.width) {
       // Zero padding goes after the sign.
       size_t at = (!body.empty() && (body[0] == '-' || body[0] == '+')) ? 1 : 0;
       bool numeric = body.find_first_not_of("+-0123456789abcdefABCDEF.xXe") == std::string::npos;
-      if (numeric) body.insert(at, static_cast<size_t>(spec.width) - body.size(), '0');
+      if (numeric) body.insert(at, static_cast<size_t>(directive.width) - body.size(), '0');
     }
-    pad(out, body, spec);
+    pad(out, body, directive);
   }
   if (next != args.end()) {
     out += "%!(EXTRA";
-    for (; next != args.end(); ++next) out += " " + formatOne(*next, Spec{.verb = 'v'}, nullptr);
+    for (; next != args.end(); ++next) out += " " + formatOne(*next, Directive{.verb = 'v'}, nullptr);
     out += ")";
   }
   return out;

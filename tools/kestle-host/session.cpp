@@ -109,30 +109,30 @@ Result<ParameterEntry> Session::findParameter(const std::string& target) const {
                            nameList(parameters_, titleOf)));
 }
 
-Result<double> Session::normalizedValue(const ParameterEntry& p, const ValueSpec& spec) {
+Result<double> Session::normalizedValue(const ParameterEntry& p, const ValueForm& form) {
   Vst::IEditController* c = controller();
-  switch (spec.kind) {
-    case ValueSpec::Kind::Normalized:
-      return spec.number;
-    case ValueSpec::Kind::Plain: {
+  switch (form.kind) {
+    case ValueForm::Kind::Normalized:
+      return form.number;
+    case ValueForm::Kind::Plain: {
       // Plug-ins often clamp silently; a value outside the range is the user's mistake to hear of.
       const double first = c->normalizedParamToPlain(p.info.id, 0.0);
       const double last = c->normalizedParamToPlain(p.info.id, 1.0);
-      const double n = c->plainParamToNormalized(p.info.id, spec.number);
-      if (spec.number < std::min(first, last) || spec.number > std::max(first, last) ||
+      const double n = c->plainParamToNormalized(p.info.id, form.number);
+      if (form.number < std::min(first, last) || form.number > std::max(first, last) ||
           !std::isfinite(n) || n < 0 || n > 1) {
-        return usageError(format("value %s is outside the range of %q (%v to %v)", spec.text, p.title,
+        return usageError(format("value %s is outside the range of %q (%v to %v)", form.text, p.title,
                                  first, last));
       }
       return n;
     }
-    case ValueSpec::Kind::Text: {
+    case ValueForm::Kind::Text: {
       Vst::String128 text{};
-      putUTF16(spec.text, reinterpret_cast<char16_t*>(text));
+      putUTF16(form.text, reinterpret_cast<char16_t*>(text));
       Vst::ParamValue n = 0;
       if (c->getParamValueByString(p.info.id, text, n) != kResultOk || !std::isfinite(n) || n < 0 ||
           n > 1) {
-        return usageError(format("%q does not accept %q as a value", p.title, spec.text));
+        return usageError(format("%q does not accept %q as a value", p.title, form.text));
       }
       return n;
     }

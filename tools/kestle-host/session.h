@@ -10,7 +10,7 @@
 #include "hosting/module.h"
 #include "hosting/plugin_instance.h"
 #include "support/result.h"
-#include "tools/kestle-host/value_spec.h"
+#include "tools/kestle-host/value_form.h"
 
 namespace kestle::host_tool {
 
@@ -47,8 +47,8 @@ class Session {
   const std::vector<ParameterEntry>& parameters() const { return parameters_; }
   // A parameter by title (exact, then ignoring case) or by numeric ID.
   Result<ParameterEntry> findParameter(const std::string& target) const;
-  // The normalized value a spec stands for; out-of-range and unreadable values are usage errors.
-  Result<double> normalizedValue(const ParameterEntry& p, const ValueSpec& spec);
+  // The normalized value a form stands for; out-of-range and unreadable values are usage errors.
+  Result<double> normalizedValue(const ParameterEntry& p, const ValueForm& form);
   // The value as the plug-in prints it, with its unit; empty when it prints nothing.
   std::string valueText(const ParameterEntry& p, double normalized);
 

@@ -13,14 +13,14 @@
 
 namespace kestle::host_tool {
 
-struct ValueSpec {
+struct ValueForm {
   enum class Kind { Plain, Normalized, Text };
   Kind kind = Kind::Plain;
   double number = 0;  // Plain and Normalized
   std::string text;   // the value as written (Text hands it to the plug-in)
 };
 
-struct TimeSpec {
+struct TimeForm {
   bool seconds = false;
   int64_t samples = 0;  // when !seconds
   double value = 0;     // when seconds
@@ -30,17 +30,17 @@ struct TimeSpec {
 
 struct Setting {
   std::string target;  // title or ID as written
-  ValueSpec value;
+  ValueForm value;
 };
 
 struct AutomationSpec {
   std::string target;
-  TimeSpec time;
-  ValueSpec value;
+  TimeForm time;
+  ValueForm value;
 };
 
-Result<ValueSpec> parseValue(const std::string& text);
-Result<TimeSpec> parseTime(const std::string& text);
+Result<ValueForm> parseValue(const std::string& text);
+Result<TimeForm> parseTime(const std::string& text);
 Result<Setting> parseSetting(const std::string& text);
 Result<AutomationSpec> parseAutomation(const std::string& text);
 

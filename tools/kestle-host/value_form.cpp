@@ -1,5 +1,5 @@
 // kestle-host: parsing settings, automation points, values and times.
-#include "tools/kestle-host/value_spec.h"
+#include "tools/kestle-host/value_form.h"
 
 #include <charconv>
 #include <cmath>
@@ -33,30 +33,30 @@ bool parseInt64(const std::string& text, int64_t& out) {
   return ec == std::errc() && ptr == text.data() + text.size() && !text.empty() && out >= 0;
 }
 
-int64_t TimeSpec::frameAt(double sampleRate) const {
+int64_t TimeForm::frameAt(double sampleRate) const {
   return seconds ? static_cast<int64_t>(std::llround(value * sampleRate)) : samples;
 }
 
-Result<ValueSpec> parseValue(const std::string& raw) {
+Result<ValueForm> parseValue(const std::string& raw) {
   const std::string text = trim(raw);
   if (text.empty()) return usageError("missing value");
-  ValueSpec v;
+  ValueForm v;
   v.text = text;
   if (parseDouble(text, v.number)) return v;
   if (text.size() > 1 && text.back() == 'n' && parseDouble(text.substr(0, text.size() - 1), v.number)) {
     if (v.number < 0 || v.number > 1) {
       return usageError(format("normalized value %q is outside 0..1", text));
     }
-    v.kind = ValueSpec::Kind::Normalized;
+    v.kind = ValueForm::Kind::Normalized;
     return v;
   }
-  v.kind = ValueSpec::Kind::Text;
+  v.kind = ValueForm::Kind::Text;
   return v;
 }
 
-Result<TimeSpec> parseTime(const std::string& raw) {
+Result<TimeForm> parseTime(const std::string& raw) {
   const std::string text = trim(raw);
-  TimeSpec t;
+  TimeForm t;
   if (parseInt64(text, t.samples)) return t;
   double scale = 0;
   std::string number;
@@ -80,7 +80,7 @@ Result<Setting> parseSetting(const std::string& text) {
   if (eq == std::string::npos || trim(text.substr(0, eq)).empty()) {
     return usageError(format("invalid setting %q (expected NAME=VALUE)", text));
   }
-  Result<ValueSpec> value = parseValue(text.substr(eq + 1));
+  Result<ValueForm> value = parseValue(text.substr(eq + 1));
   if (!value) return usageError(format("invalid setting %q: %s", text, value.error().message()));
   return Setting{trim(text.substr(0, eq)), *value};
 }
@@ -91,9 +91,9 @@ Result<AutomationSpec> parseAutomation(const std::string& text) {
   if (eq == std::string::npos || at == std::string::npos || trim(text.substr(0, at)).empty()) {
     return usageError(format("invalid automation point %q (expected NAME@TIME=VALUE)", text));
   }
-  Result<TimeSpec> time = parseTime(text.substr(at + 1, eq - at - 1));
+  Result<TimeForm> time = parseTime(text.substr(at + 1, eq - at - 1));
   if (!time) return usageError(format("invalid automation point %q: %s", text, time.error().message()));
-  Result<ValueSpec> value = parseValue(text.substr(eq + 1));
+  Result<ValueForm> value = parseValue(text.substr(eq + 1));
   if (!value) return usageError(format("invalid automation point %q: %s", text, value.error().message()));
   return AutomationSpec{trim(text.substr(0, at)), *time, *value};
 }

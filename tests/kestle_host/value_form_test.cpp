@@ -1,5 +1,5 @@
 // Command-line forms of settings, automation points, values and times.
-#include "tools/kestle-host/value_spec.h"
+#include "tools/kestle-host/value_form.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 namespace kestle::host_tool {
 namespace {
 
-using Kind = ValueSpec::Kind;
+using Kind = ValueForm::Kind;
 
-TEST(ValueSpec, ValueForms) {
+TEST(ValueForm, ValueForms) {
   struct Case {
     const char* text;
     Kind kind;
@@ -24,21 +24,21 @@ TEST(ValueSpec, ValueForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    Result<ValueSpec> v = parseValue(c.text);
+    Result<ValueForm> v = parseValue(c.text);
     ASSERT_TRUE(v) << v.error().message();
     EXPECT_EQ(v->kind, c.kind);
     if (c.kind != Kind::Text) {
       EXPECT_EQ(v->number, c.number);
     }
   }
-  Result<ValueSpec> above = parseValue("1.5n");
+  Result<ValueForm> above = parseValue("1.5n");
   ASSERT_FALSE(above);
   EXPECT_EQ(above.error().message(), "normalized value \"1.5n\" is outside 0..1");
   EXPECT_EQ(exitCodeFor(above.error()), kExitUsage);
   EXPECT_FALSE(parseValue("  "));
 }
 
-TEST(ValueSpec, Times) {
+TEST(ValueForm, Times) {
   struct Case {
     const char* text;
     int64_t frameAt48k;
@@ -47,7 +47,7 @@ TEST(ValueSpec, Times) {
                         {"0.00001s", 0}, {"0.00002s", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    Result<TimeSpec> t = parseTime(c.text);
+    Result<TimeForm> t = parseTime(c.text);
     ASSERT_TRUE(t) << t.error().message();
     EXPECT_EQ(t->frameAt(48000), c.frameAt48k);
   }
@@ -57,7 +57,7 @@ TEST(ValueSpec, Times) {
   }
 }
 
-TEST(ValueSpec, SettingsAndAutomationPoints) {
+TEST(ValueForm, SettingsAndAutomationPoints) {
   Result<Setting> s = parseSetting("Delay Length=500");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->target, "Delay Length");
