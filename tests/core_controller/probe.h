@@ -35,6 +35,7 @@ struct Record {
   std::optional<uint32_t> mapping;
   int mappingAsked = 0;
   int32_t latency = 0;
+  bool saveFails = false;
 
   void clear() {
     std::lock_guard lock(mu);
@@ -92,6 +93,7 @@ class Processor final : public plugin::Processor,
     record->hostCalls.emplace_back(std::string(call.Method), call);
   }
   Error SaveCustomState(ByteWriter& writer) override {
+    if (record->saveFails) return Error::New("disk full");
     const uint8_t byte = static_cast<uint8_t>(record->latency);
     return writer.write(std::span(&byte, 1));
   }

@@ -144,6 +144,18 @@ TEST_F(StateCalls, SavesFailWhenTheHostStreamDoes) {
   }
 }
 
+TEST_F(StateCalls, AStateThatCannotBeProducedWritesNothing) {
+  probe.record().saveFails = true;
+  for (StateCall call : kSaves) {
+    Ref<MemoryStream> out = stream();
+    EXPECT_EQ(call(probe.handle, out.get()), 1);
+    EXPECT_TRUE(out->writeRequests().empty());
+  }
+  Result<std::vector<uint8_t>> got = probe.impl().GetState();
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(), "get component state: save custom state: disk full");
+}
+
 TEST_F(StateCalls, AFailedLoadExplainsItself) {
   componentImpl& impl = probe.impl();
   struct Case {
