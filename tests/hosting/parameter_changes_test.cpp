@@ -3,34 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "hosting/event_list.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Every unaligned form, so that each delete meets the allocator of its new.
-void* operator new(size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/common/allocation_counter.h"
 
 namespace kestle::hosting {
 namespace {
@@ -72,7 +46,7 @@ TEST(ParameterChanges, QueuesPointsAndCapacity) {
 TEST(ParameterChanges, ClearAndRefillAllocatesNothing) {
   auto changes = make<ParameterChanges>(4, 16);
   auto events = make<EventList>(8);
-  const long before = gAllocations.load();
+  const long before = kestle::testing::allocationCount();
   for (int block = 0; block < 100; ++block) {
     changes->clear();
     events->clear();
@@ -82,7 +56,7 @@ TEST(ParameterChanges, ClearAndRefillAllocatesNothing) {
     Vst::Event e = noteOnEvent(block % 7, 0, 60, 0.5f);
     ASSERT_EQ(events->addEvent(e), kResultOk);
   }
-  EXPECT_EQ(gAllocations.load(), before);
+  EXPECT_EQ(kestle::testing::allocationCount(), before);
   EXPECT_EQ(changes->getParameterData(3)->getPointCount(), 16);
 }
 

@@ -3,51 +3,10 @@
 // binary count.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "core/notes/note_input.h"
 #include "core/notes/note_output.h"
 #include "fake_event_list.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
+#include "tests/common/allocation_counter.h"
 
 namespace kestle::core {
 namespace {
@@ -74,10 +33,10 @@ TEST(NoteEvents, SteadyBlocksDoNotAllocate) {
     }
   };
   block();  // blockEvents grows here, once
-  const long before = allocations.load();
+  const long before = kestle::testing::allocationCount();
   block();
   block();
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(kestle::testing::allocationCount() - before, 0);
   EXPECT_EQ(out.added.size(), 12u);
 }
 

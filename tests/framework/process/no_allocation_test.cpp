@@ -2,50 +2,9 @@
 // functions of this test binary count while a block's work runs.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "framework/param/builder.h"
 #include "framework/process/context.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
+#include "tests/common/allocation_counter.h"
 
 namespace kestle::process {
 namespace {
@@ -60,7 +19,7 @@ TEST(Context, BlockOperationsDoNotAllocate) {
   std::vector<midi::Event> scratch;
   scratch.reserve(128);
 
-  const long before = allocations.load();
+  const long before = kestle::testing::allocationCount();
   for (int block = 0; block < 2; ++block) {
     ctx->ResetParameterChanges();
     ctx->ClearAllEvents();
@@ -80,7 +39,7 @@ TEST(Context, BlockOperationsDoNotAllocate) {
     ctx->AppendOutputEvents(scratch);
     ctx->Clear();
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(kestle::testing::allocationCount() - before, 0);
   EXPECT_EQ(ctx->NumSamples(), 256);
 }
 
