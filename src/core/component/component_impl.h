@@ -121,7 +121,7 @@ class componentImpl final : public Component {
   void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);
   void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,
                     int32_t end);
-  void applyGroup(process::Context& ctx, std::span<const process::ParameterChange> group);
+  void applyGroup(std::span<const process::ParameterChange> group);
 
   std::unique_ptr<plugin::Processor> processor_;
   plugin::HostCallObserver* hostCallObserver = nullptr;

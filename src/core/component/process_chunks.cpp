@@ -72,7 +72,7 @@ void componentImpl::processSampleAccurate(processResources& res,
     for (const process::ParameterChange& c : group) {
       reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset, 0}, c.Value);
     }
-    applyGroup(ctx, group);
+    applyGroup(group);
     j = i;
   }
   if (pos < length) processChunk(res, data, pos, length);
@@ -113,8 +113,7 @@ void componentImpl::processChunk(processResources& res, Steinberg::Vst::ProcessD
   ctx.SetNumSamples(blockLength);
 }
 
-void componentImpl::applyGroup(process::Context& ctx,
-                               std::span<const process::ParameterChange> group) {
+void componentImpl::applyGroup(std::span<const process::ParameterChange> group) {
   // Programs first, so a control's automation at the same sample overrides what the program
   // brought.
   const uint32_t programID = programs ? programs->list.ParameterID : 0;
@@ -128,8 +127,11 @@ void componentImpl::applyGroup(process::Context& ctx,
   }
   for (const process::ParameterChange& c : group) {
     if (programs && c.ParamID == programID) continue;
-    ctx.ApplyParameterChange(c.ParamID, c.SampleOffset, c.Value);
-    if (automation && registry_ && param::isFinite(c.Value) && registry_->Get(c.ParamID)) {
+    // The context's registry is the processor's, so one lookup serves both steps.
+    param::Parameter* p = registry_ ? registry_->Get(c.ParamID) : nullptr;
+    if (!p) continue;
+    p->SetNormalized(c.Value);
+    if (automation && param::isFinite(c.Value)) {
       automation->AutomationParameterChanged(c.ParamID, param::clamp01(c.Value));
     }
   }
