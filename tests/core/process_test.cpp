@@ -56,12 +56,14 @@ class Recorder final : public testing::PlainProcessor,
   }
   void ObserveHostCall(const plugin::HostCall& call) override {
     if (call.Method == "IAudioProcessor.process.parameter") traced.push_back(call.Int[1]);
+    if (call.Method == "IAudioProcessor.process") ++processCalls;
   }
 
   std::vector<Call> calls;
   std::vector<std::pair<uint32_t, double>> automated;
   std::vector<int32_t> applied;
   std::vector<int64_t> traced;
+  int processCalls = 0;
   size_t throwIn = 0;
 };
 
@@ -236,7 +238,52 @@ TEST(ProcessChecks, RefusalsAndTheSwitch) {
   EXPECT_FALSE(in.impl->Process(&data));
   EXPECT_EQ(in.block.output(0)[0], 42.0f);
   EXPECT_TRUE(in.rec->calls.empty());
+  EXPECT_EQ(in.rec->processCalls, 1);  // the 64-bit block only: nothing is traced while off
   EXPECT_EQ(in.impl->SetupProcessing(nullptr).message(), "setup processing: nil process setup");
+}
+
+// A host's parameter changes with a missing queue, points the host refuses to hand over, and
+// values that are not numbers.
+class HostileChanges final : public Steinberg::Vst::IParameterChanges,
+                             public Steinberg::Vst::IParamValueQueue {
+ public:
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override {
+    return Steinberg::kNoInterface;
+  }
+  Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+  Steinberg::uint32 PLUGIN_API release() override { return 1; }
+  Steinberg::int32 PLUGIN_API getParameterCount() override { return 3; }
+  Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 i) override {
+    return i == 1 ? nullptr : this;
+  }
+  Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID&,
+                                                                Steinberg::int32&) override {
+    return nullptr;
+  }
+  Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return 0; }
+  Steinberg::int32 PLUGIN_API getPointCount() override { return 4; }
+  Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 i, Steinberg::int32& offset,
+                                         Steinberg::Vst::ParamValue& value) override {
+    static constexpr double kValues[] = {0.25, NAN, INFINITY, 0.75};
+    if (i == 2) return Steinberg::kResultFalse;
+    offset = 8 * i;
+    value = kValues[i];
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32, Steinberg::Vst::ParamValue,
+                                         Steinberg::int32&) override {
+    return Steinberg::kResultFalse;
+  }
+};
+
+TEST(ProcessChanges, MissingQueuesRefusedPointsAndNonFiniteValuesAreSkipped) {
+  Instance in;
+  HostileChanges hostile;
+  ASSERT_FALSE(in.impl->Process(&in.block.data(32, &hostile)));
+  // Two queues of points 0, 1 and 3 (offsets 0, 8, 24), collected twice over; NaN keeps 0.25.
+  EXPECT_EQ(in.chunks(), (Chunks{{8, 0.25}, {16, 0.25}, {8, 0.75}}));
+  for (const auto& [id, value] : in.rec->automated) EXPECT_TRUE(std::isfinite(value)) << id;
+  EXPECT_EQ(in.rec->automated.size(), 4u);
 }
 
 TEST(ProcessSetup, ReinitialisesAndKeepsTheOldContextOnFailure) {
