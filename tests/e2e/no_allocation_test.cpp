@@ -1,32 +1,11 @@
 // process allocates nothing once set up, in every path: plain blocks, automation, note events,
 // program changes from automation and from the controller, zero-length blocks. Every operator
-// new in the process — the bundle's included, this executable exports its own — is counted while
-// a block runs.
+// new in the process, the bundle's included, is counted while a block runs.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "hosting/event_list.h"
+#include "tests/common/allocation_counter.h"
 #include "tests/e2e/quillon_host.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Out of line and exported, so the module's own new-expressions reach them too.
-[[gnu::noinline, gnu::visibility("default")]] void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline, gnu::visibility("default")]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline, gnu::visibility("default")]] void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace e2e {
 namespace {
@@ -35,10 +14,10 @@ TEST(NoAllocation, TheModuleIsCounted) {
   kestle::Result<std::unique_ptr<kestle::hosting::Module>> module =
       kestle::hosting::Module::load(KESTLE_LARKSPAN_BUNDLE);
   ASSERT_TRUE(module.ok()) << module.error().message();
-  const long before = allocations.load();
+  kestle::testing::AllocationScope scope;
   Quillon q(**module);  // creating an instance allocates inside the module
   ASSERT_TRUE(q.ok);
-  EXPECT_GT(allocations.load(), before);
+  EXPECT_GT(scope.count(), 0);
 }
 
 TEST(NoAllocation, ProcessAllocatesNothingInAnyPath) {
@@ -55,9 +34,9 @@ TEST(NoAllocation, ProcessAllocatesNothingInAnyPath) {
 
   long counted = 0;
   const auto block = [&](int32_t n, Steinberg::Vst::IEventList* in) {
-    const long before = allocations.load();
+    kestle::testing::AllocationScope scope;
     const tresult r = q.processor()->process(q.block.data(n, &q.changes, in, &out));
-    counted += allocations.load() - before;
+    counted += scope.count();
     q.changes.clear();
     events.clear();
     out.clear();
