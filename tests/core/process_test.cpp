@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "core/bridge/bridge.h"
 #include "core/component/component_impl.h"
@@ -26,6 +27,7 @@ struct Call {
   size_t busOutputs;
   const float* output0;
   process::TransportInfo transport;
+  const process::Context* ctx;
 };
 
 class Recorder final : public testing::PlainProcessor,
@@ -40,7 +42,8 @@ class Recorder final : public testing::PlainProcessor,
     calls.push_back(Call{ctx.NumSamples(), r->Get(0)->GetNormalized(), r->Get(1)->GetNormalized(),
                          ctx.Input.size(), ctx.Output.size(),
                          ctx.Buses ? ctx.Buses->OutputBuses[0].Channels.size() : 0,
-                         ctx.Output.empty() ? nullptr : ctx.Output[0].data(), ctx.Transport});
+                         ctx.Output.empty() ? nullptr : ctx.Output[0].data(), ctx.Transport, &ctx});
+    if (during) during();
     // Marks every output sample with the call's number.
     for (process::Channel& c : ctx.Output) std::fill(c.begin(), c.end(), float(calls.size()));
     if (throwIn == calls.size()) throw std::runtime_error("broken block");
@@ -65,6 +68,7 @@ class Recorder final : public testing::PlainProcessor,
   std::vector<int64_t> traced;
   int processCalls = 0;
   size_t throwIn = 0;
+  std::function<void()> during;
 };
 
 struct Instance {
@@ -195,23 +199,29 @@ TEST(ProcessChunks, TransportMovesWithTheChunkAndComesBack) {
 TEST(ProcessMapping, OnlyActiveBusesWithTheirChannelCountAreMapped) {
   Instance in;
   Steinberg::Vst::ProcessData& data = in.block.data(32);
+  enum Fault { none, monoBus, nullChannel, nullChannelArray, nullBusArray, deactivated };
   struct Case {
     const char* name;
-    int32_t outChannels;
-    bool nullPointer;
-    bool deactivate;
+    Fault fault;
     size_t outputs;
-  } cases[] = {{"stereo", 2, false, false, 2},
-               {"mono host bus", 1, false, false, 0},
-               {"null channel", 2, true, false, 0},
-               {"deactivated bus", 2, false, true, 0}};
+  } cases[] = {{"stereo", none, 2},
+               {"mono host bus", monoBus, 0},
+               {"null channel", nullChannel, 0},
+               {"null channel array", nullChannelArray, 0},
+               {"null bus array", nullBusArray, 0},
+               {"deactivated bus", deactivated, 0}};
+  Steinberg::Vst::AudioBusBuffers* outputs = data.outputs;
+  float** channels = outputs[0].channelBuffers32;
+  float* right = channels[1];
   for (const Case& c : cases) {
     in.rec->calls.clear();
     in.block.silence();
-    data.outputs[0].numChannels = c.outChannels;
-    float* saved = data.outputs[0].channelBuffers32[1];
-    if (c.nullPointer) data.outputs[0].channelBuffers32[1] = nullptr;
-    if (c.deactivate) {
+    if (c.fault == monoBus) outputs[0].numChannels = 1;
+    if (c.fault == nullChannel) channels[1] = nullptr;
+    if (c.fault == nullChannelArray) outputs[0].channelBuffers32 = nullptr;
+    if (c.fault == nullBusArray) data.outputs = nullptr;
+    const bool deactivate = c.fault == deactivated;
+    if (deactivate) {
       ASSERT_FALSE(in.impl->ActivateBus(0, 1, 0, false));
     }
     ASSERT_FALSE(in.impl->Process(&data)) << c.name;
@@ -219,8 +229,10 @@ TEST(ProcessMapping, OnlyActiveBusesWithTheirChannelCountAreMapped) {
     EXPECT_EQ(in.rec->calls[0].outputs, c.outputs) << c.name;
     EXPECT_EQ(in.rec->calls[0].inputs, 2u) << c.name;
     EXPECT_EQ(in.block.output(0)[0], c.outputs ? 1.0f : 0.0f) << c.name;
-    data.outputs[0].numChannels = 2;
-    data.outputs[0].channelBuffers32[1] = saved;
+    data.outputs = outputs;
+    outputs[0].numChannels = 2;
+    outputs[0].channelBuffers32 = channels;
+    channels[1] = right;
     ASSERT_FALSE(in.impl->ActivateBus(0, 1, 0, true));
   }
 }
@@ -304,6 +316,28 @@ TEST(ProcessSetup, ReinitialisesAndKeepsTheOldContextOnFailure) {
   EXPECT_NE(in.impl->processContext(), first);
   ASSERT_FALSE(in.run(8));
   EXPECT_EQ(in.impl->processContext()->SampleRate, 96000);
+}
+
+TEST(ProcessSetup, ABlockInFlightKeepsTheContextItStartedWith) {
+  // A host that breaks the rule and sets up again while a block runs: the block finishes on its
+  // own context, which stays alive until no block can hold it.
+  Instance in;
+  Steinberg::Vst::ProcessSetup setup = hosting::processSetup(44100, 256);
+  in.rec->during = [&] {
+    in.rec->during = nullptr;
+    EXPECT_FALSE(in.impl->SetupProcessing(&setup));
+  };
+  ASSERT_TRUE(in.changes.add(0, 10, 0.5));
+  ASSERT_TRUE(in.changes.add(0, 20, 0.25));
+  ASSERT_FALSE(in.run(64));
+  ASSERT_EQ(in.rec->calls.size(), 3u);
+  EXPECT_EQ(in.rec->calls[2].ctx, in.rec->calls[0].ctx);
+  EXPECT_EQ(in.rec->calls[2].output0, in.block.output(0) + 20);
+  EXPECT_NE(in.impl->processContext(), in.rec->calls[0].ctx);
+  ASSERT_FALSE(in.impl->SetupProcessing(&setup));  // now the old one goes
+  ASSERT_FALSE(in.run(64));
+  EXPECT_EQ(in.rec->calls.back().ctx, in.impl->processContext());
+  EXPECT_EQ(in.impl->processContext()->SampleRate, 44100);
 }
 
 TEST(ProcessPrograms, ProgramsApplyBeforeTheOtherChangesOfTheirSample) {

@@ -34,31 +34,43 @@ class blockCount {
 void copyTransport(const ProcessContext* host, process::TransportInfo& t) {
   t = process::TransportInfo{};
   if (!host) return;
-  const uint32_t state = host->state;
-  const auto has = [state](uint32_t bit) { return (state & bit) != 0; };
+  const auto has = [state = host->state](uint32_t bit) { return (state & bit) != 0; };
   t.IsPlaying = has(ProcessContext::kPlaying);
   t.IsCycling = has(ProcessContext::kCycleActive);
   t.IsRecording = has(ProcessContext::kRecording);
-  if ((t.HasTempo = has(ProcessContext::kTempoValid))) t.Tempo = host->tempo;
-  if ((t.HasTimeSignature = has(ProcessContext::kTimeSigValid))) {
+  t.HasTempo = has(ProcessContext::kTempoValid);
+  if (t.HasTempo) t.Tempo = host->tempo;
+  t.HasTimeSignature = has(ProcessContext::kTimeSigValid);
+  if (t.HasTimeSignature) {
     t.TimeSigNumerator = host->timeSigNumerator;
     t.TimeSigDenominator = host->timeSigDenominator;
   }
-  if ((t.HasMusicalTime = has(ProcessContext::kProjectTimeMusicValid))) {
-    t.ProjectTimeMusic = host->projectTimeMusic;
-  }
-  if ((t.HasBarPosition = has(ProcessContext::kBarPositionValid))) {
-    t.BarPositionMusic = host->barPositionMusic;
-  }
-  if ((t.HasCycle = has(ProcessContext::kCycleValid))) {
+  t.HasMusicalTime = has(ProcessContext::kProjectTimeMusicValid);
+  if (t.HasMusicalTime) t.ProjectTimeMusic = host->projectTimeMusic;
+  t.HasBarPosition = has(ProcessContext::kBarPositionValid);
+  if (t.HasBarPosition) t.BarPositionMusic = host->barPositionMusic;
+  t.HasCycle = has(ProcessContext::kCycleValid);
+  if (t.HasCycle) {
     t.CycleStartMusic = host->cycleStartMusic;
     t.CycleEndMusic = host->cycleEndMusic;
   }
   t.ProjectTimeSamples = host->projectTimeSamples;
-  if ((t.HasContinuousTime = has(ProcessContext::kContTimeValid))) {
-    t.ContinuousTimeSamples = host->continousTimeSamples;
-  }
+  t.HasContinuousTime = has(ProcessContext::kContTimeValid);
+  if (t.HasContinuousTime) t.ContinuousTimeSamples = host->continousTimeSamples;
+  // The clock has no validity mark of its own.
   if (has(ProcessContext::kClockValid)) t.SamplesToNextClock = host->samplesToNextClock;
+}
+
+// Empties the context for a new block: changes, events, channel lists and bus views.
+void prepare(process::Context& ctx, double sampleRate) {
+  ctx.SampleRate = sampleRate;
+  ctx.ResetParameterChanges();
+  ctx.ClearAllEvents();
+  ctx.Input.clear();
+  ctx.Output.clear();
+  if (!ctx.Buses) return;
+  for (process::BusBuffers& b : ctx.Buses->InputBuses) b.Channels = {};
+  for (process::BusBuffers& b : ctx.Buses->OutputBuses) b.Channels = {};
 }
 
 // The host bus's channel pointers when the bus maps for this block: active, the bus's channel
@@ -103,15 +115,7 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   if (data->symbolicSampleSize != Steinberg::Vst::kSample32) return errSampleSize;
 
   process::Context& ctx = *res->ctx;
-  ctx.SampleRate = std::bit_cast<double>(sampleRateBits.load());
-  ctx.ResetParameterChanges();
-  ctx.ClearAllEvents();
-  ctx.Input.clear();
-  ctx.Output.clear();
-  if (ctx.Buses) {
-    for (process::BusBuffers& b : ctx.Buses->InputBuses) b.Channels = {};
-    for (process::BusBuffers& b : ctx.Buses->OutputBuses) b.Channels = {};
-  }
+  prepare(ctx, std::bit_cast<double>(sampleRateBits.load()));
   ctx.SetNumSamples(data->numSamples);
   copyTransport(data->processContext, ctx.Transport);
   mapBuffers(ctx, *data);
