@@ -1,0 +1,79 @@
+// The block path on an audio thread against the main thread's parameter edits, program
+// selections and state loads, on the framework alone — for ThreadSanitizer, which must find
+// nothing; the test itself checks that every call succeeds and each program applies on one
+// thread at a time.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "core/component/component_impl.h"
+#include "core/component/factory_programs.h"
+#include "fake_processor.h"
+#include "hosting/parameter_changes.h"
+#include "hosting/process_block.h"
+
+namespace kestle::core {
+namespace {
+
+// Counts program switches and fails the test when two ever overlap.
+class ProgramProcessor final : public testing::PlainProcessor,
+                               public plugin::FactoryProgramProvider {
+ public:
+  using PlainProcessor::PlainProcessor;
+  plugin::FactoryProgramList FactoryPrograms() override {
+    return {0, "Factory Programs", 3, {"A", "B", "C"}, 0};
+  }
+  void ApplyFactoryProgram(int32_t) override {
+    EXPECT_EQ(switching.fetch_add(1), 0);
+    GetParameters()->Get(0)->SetNormalized(0.5);
+    switching.fetch_sub(1);
+    applied.fetch_add(1);
+  }
+  std::atomic<int> switching{0};
+  std::atomic<int> applied{0};
+};
+
+TEST(ProcessThreads, AudioAgainstEditsProgramSelectionAndStateLoads) {
+  auto owned = std::make_unique<ProgramProcessor>();
+  ProgramProcessor* processor = owned.get();
+  componentImpl impl(std::move(owned));
+  impl.programs = newFactoryPrograms(*processor, processor->GetParameters().get()).value();
+  ASSERT_FALSE(impl.Initialize(nullptr));
+  const Steinberg::Vst::ProcessSetup setup = hosting::processSetup(48000, 128);
+  ASSERT_FALSE(impl.SetupProcessing(&setup));
+  ASSERT_FALSE(impl.SetActive(true));
+  Result<std::vector<uint8_t>> state = impl.GetState();
+  ASSERT_TRUE(state.ok()) << state.error().message();
+  ASSERT_FALSE(impl.SetProcessing(true));
+
+  std::atomic<bool> done{false};
+  std::atomic<int> failed{0};
+  std::thread audio([&] {
+    hosting::ProcessBlock block(128);
+    hosting::ParameterChanges changes(4, 8);
+    for (int b = 0; b < 4000; ++b) {
+      changes.clear();
+      changes.add(1, b % 128, (b % 10) * 0.1);
+      if (b % 5 == 0) changes.add(3, 40, (b % 3) * 0.5);
+      if (impl.Process(&block.data(128, &changes))) failed.fetch_add(1);
+    }
+    done = true;
+  });
+  for (int round = 0; !done; ++round) {
+    if (impl.SetParamNormalized(3, (round % 3) * 0.5)) failed.fetch_add(1);
+    if (impl.SetParamNormalized(0, (round % 4) * 0.25)) failed.fetch_add(1);
+    if (round % 8 == 0 && impl.SetState(*state)) failed.fetch_add(1);
+    std::this_thread::yield();
+  }
+  audio.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_GT(processor->applied.load(), 0);
+  ASSERT_FALSE(impl.SetProcessing(false));
+  // With processing off, a held selection is replaced by one applied at once.
+  ASSERT_FALSE(impl.SetParamNormalized(3, 1.0));
+  EXPECT_EQ(impl.programs->selection.load(), 0);
+}
+
+}  // namespace
+}  // namespace kestle::core
