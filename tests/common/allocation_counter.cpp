@@ -7,6 +7,14 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef KESTLE_NO_ALLOCATION_COUNTING
+
+long kestle::testing::allocationCount() {
+  return 0;
+}
+
+#else
+
 namespace {
 std::atomic<long> allocations{0};
 
@@ -16,11 +24,9 @@ void* counted(std::size_t size) noexcept {
 }
 }  // namespace
 
-namespace kestle::testing {
-long allocationCount() {
+long kestle::testing::allocationCount() {
   return allocations.load(std::memory_order_relaxed);
 }
-}  // namespace kestle::testing
 
 #define KESTLE_REPLACEMENT [[gnu::noinline, gnu::visibility("default")]]
 
@@ -44,3 +50,5 @@ KESTLE_REPLACEMENT void operator delete(void* p, std::size_t) noexcept { std::fr
 KESTLE_REPLACEMENT void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 KESTLE_REPLACEMENT void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 KESTLE_REPLACEMENT void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+#endif

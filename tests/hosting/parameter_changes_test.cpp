@@ -44,6 +44,7 @@ TEST(ParameterChanges, QueuesPointsAndCapacity) {
 }
 
 TEST(ParameterChanges, ClearAndRefillAllocatesNothing) {
+  KESTLE_REQUIRE_ALLOCATION_COUNTING();
   auto changes = make<ParameterChanges>(4, 16);
   auto events = make<EventList>(8);
   const long before = kestle::testing::allocationCount();

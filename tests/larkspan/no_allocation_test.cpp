@@ -10,6 +10,7 @@ namespace larkspan {
 namespace {
 
 TEST(NoAllocation, CounterSeesAllocations) {
+  KESTLE_REQUIRE_ALLOCATION_COUNTING();
   const long before = kestle::testing::allocationCount();
   int* volatile p = new int(3);  // volatile: the allocation may not be elided
   delete p;
@@ -17,6 +18,7 @@ TEST(NoAllocation, CounterSeesAllocations) {
 }
 
 TEST(NoAllocation, AudioPathAllocatesNothing) {
+  KESTLE_REQUIRE_ALLOCATION_COUNTING();
   std::unique_ptr<processor> p = initialized(48000);
   ASSERT_NE(p, nullptr);
   stereoBlock block(*p, {512, 512}, {512, 512, 512});

@@ -12,6 +12,7 @@ namespace kestle::core {
 namespace {
 
 TEST(NoteEvents, SteadyBlocksDoNotAllocate) {
+  KESTLE_REQUIRE_ALLOCATION_COUNTING();
   testing::FakeEventList in, out;
   for (int i = 0; i < 100; ++i) in.events.push_back(testing::hostNoteOn(i % 64, 0, 60, 0.5f));
   out.added.reserve(1000);

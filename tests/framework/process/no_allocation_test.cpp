@@ -10,6 +10,7 @@ namespace kestle::process {
 namespace {
 
 TEST(Context, BlockOperationsDoNotAllocate) {
+  KESTLE_REQUIRE_ALLOCATION_COUNTING();
   auto registry = std::make_shared<param::Registry>();
   auto p = param::New(0, "Delay").Build();
   ASSERT_FALSE(registry->Add({p}));
