@@ -71,7 +71,7 @@ class componentImpl final : public Component {
   // Deactivation drops pending parameter changes and queued events first.
   Error SetActive(bool state) override;
 
-  // Processing (audio.cpp). Process on the audio thread, the rest on the main thread.
+  // Processing (audio.cpp, process_*.cpp); main thread unless noted.
   Error SetBusArrangements(std::span<const Arrangement> inputs,
                            std::span<const Arrangement> outputs) override;
   Result<uint64_t> GetBusArrangement(int32_t dir, int32_t index) override;
@@ -79,9 +79,11 @@ class componentImpl final : public Component {
   // Any thread.
   uint32_t GetLatencySamples() override;
   uint32_t GetTailSamples() override;
+  // Re-initialises the processor and publishes a new context; never while a block runs.
   Error SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) override;
-  // The host's processing-switch thread.
+  // The host's processing-switch thread (main or audio thread).
   Error SetProcessing(bool state) override;
+  // Audio thread, one block at a time; takes no lock and allocates nothing.
   Error Process(Steinberg::Vst::ProcessData* data) override;
   // Zeroes the output channels a block of data maps, after a failure inside the block left them
   // half written. Audio thread.
