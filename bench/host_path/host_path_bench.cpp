@@ -3,6 +3,7 @@
 // the same run. The reporter prints each path's time over the bare loop's at the same block size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iostream>
@@ -31,6 +32,11 @@ std::vector<float> noise(unsigned seed, size_t n) {
   std::vector<float> v(n);
   for (float& x : v) x = dist(rng);
   return v;
+}
+
+// The fastest repetition: on a shared machine the others mostly measure the neighbours.
+double fastest(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
 }
 
 benchmark::Counter perFrame(int64_t frames) {
@@ -82,7 +88,13 @@ void BM_BareLoop(benchmark::State& state) {
   }
   state.counters["time/frame"] = perFrame(static_cast<int64_t>(block));
 }
-BENCHMARK(BM_BareLoop)->Arg(512)->Arg(32)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareLoop)
+    ->Arg(512)
+    ->Arg(32)
+    ->MinTime(0.1)
+    ->Repetitions(21)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
 
 // The bundle, one instance set up at 48 kHz and processing. Loaded once for the whole run.
 struct Host {
@@ -154,17 +166,18 @@ BENCHMARK(BM_HostPath)
     ->Args({32, 0})
     ->Args({512, 8})
     ->Args({512, 16})
-    ->MinTime(0.2)
-    ->Repetitions(9)
+    ->MinTime(0.1)
+    ->Repetitions(21)
+    ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly(true);
 
 // The console report, then each host path's time over the bare loop's at its block size
-// (medians of the repetitions).
+// (fastest repetitions).
 class ratioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
         cpu_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedCPUTime();
       }
     }
