@@ -111,6 +111,7 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   blockCount counted(blocksInFlight);
   processResources* res = processCtx.load(std::memory_order_seq_cst);
   if (!res) return errNoProcessConfig;
+  if (!processor_) return ErrNoProcessor;
   reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
   if (data->symbolicSampleSize != Steinberg::Vst::kSample32) return errSampleSize;
 
