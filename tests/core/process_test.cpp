@@ -298,6 +298,21 @@ TEST(ProcessChanges, MissingQueuesRefusedPointsAndNonFiniteValuesAreSkipped) {
   EXPECT_EQ(in.rec->automated.size(), 4u);
 }
 
+TEST(ProcessChanges, AFullChangeAreaCoalescesOrDropsAndTheBlockStillRenders) {
+  Instance in(48000, 64);  // the area holds its minimum of 128 entries
+  hosting::ParameterChanges many(2, 200);
+  for (int32_t i = 0; i < 130; ++i) ASSERT_TRUE(many.add(0, i, i / 256.0));
+  ASSERT_TRUE(many.add(1, 5, 0.5));
+  ASSERT_FALSE(in.impl->Process(&in.block.data(64, &many)));
+  const process::Context* ctx = in.impl->processContext();
+  EXPECT_EQ(ctx->CoalescedParameterChanges(), 2);
+  EXPECT_EQ(ctx->DroppedParameterChanges(), 1);
+  EXPECT_EQ(in.rec->calls.size(), 64u);  // one chunk per sample of the block
+  EXPECT_EQ(in.rec->calls[63].gain, 63 / 256.0);
+  EXPECT_EQ(in.rec->GetParameters()->Get(0)->GetNormalized(), 129 / 256.0);
+  EXPECT_EQ(in.rec->GetParameters()->Get(1)->GetNormalized(), 0.0);
+}
+
 TEST(ProcessSetup, ReinitialisesAndKeepsTheOldContextOnFailure) {
   Instance in(44100, 256);
   EXPECT_EQ(in.rec->journal->sampleRate, 44100);
