@@ -11,6 +11,7 @@ namespace e2e {
 namespace {
 
 TEST(NoAllocation, TheModuleIsCounted) {
+  KESTLE_REQUIRE_ALLOCATION_COUNTING();
   kestle::Result<std::unique_ptr<kestle::hosting::Module>> module =
       kestle::hosting::Module::load(KESTLE_LARKSPAN_BUNDLE);
   ASSERT_TRUE(module.ok()) << module.error().message();
@@ -21,6 +22,7 @@ TEST(NoAllocation, TheModuleIsCounted) {
 }
 
 TEST(NoAllocation, ProcessAllocatesNothingInAnyPath) {
+  KESTLE_REQUIRE_ALLOCATION_COUNTING();
   kestle::Result<std::unique_ptr<kestle::hosting::Module>> module =
       kestle::hosting::Module::load(KESTLE_LARKSPAN_BUNDLE);
   ASSERT_TRUE(module.ok()) << module.error().message();
