@@ -14,6 +14,7 @@
 #include "plugins/larkspan/controls.h"
 #include "plugins/larkspan/delay_line.h"
 #include "plugins/larkspan/program_bank.h"
+#include "support/published.h"
 
 namespace larkspan {
 
@@ -72,7 +73,7 @@ class processor final : public kestle::plugin::Processor,
   const bool headless_;
   std::array<std::atomic<uint64_t>, 2> mixWrites_{};
   controlSet controls_;
-  std::atomic<std::shared_ptr<programBank>> bank_;
+  kestle::Published<programBank> bank_;
   // The bank replaced by the latest load, kept so that a program change still running on it on
   // the audio thread never frees it there.
   std::shared_ptr<programBank> retiredBank_;

@@ -1,7 +1,7 @@
 // Framework core: the handle registry.
 #include "core/component/handle_registry.h"
 
-#include "core/boundary/published.h"
+#include "support/published.h"
 
 #include <cstdint>
 #include <mutex>
@@ -14,7 +14,7 @@ namespace {
 using Table = std::vector<std::shared_ptr<componentWrapper>>;
 
 struct Registry {
-  Published<Table> componentTable;
+  Published<const Table> componentTable;
   std::mutex componentsMu;
   Handle nextID = 1;
 };

@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "core/boundary/published.h"
+#include "support/published.h"
 #include "support/format.h"
 
 namespace kestle::core {
 
 namespace {
 
-Published<ClassList>& published() {
-  static Published<ClassList> list;
+Published<const ClassList>& published() {
+  static Published<const ClassList> list;
   return list;
 }
 

@@ -3,15 +3,15 @@
 
 #include <memory>
 
-#include "core/boundary/published.h"
+#include "support/published.h"
 #include "core/registration/settings.h"
 
 namespace kestle::core {
 
 namespace {
 
-Published<FactoryInfo>& globalFactoryInfo() {
-  static Published<FactoryInfo> info{
+Published<const FactoryInfo>& globalFactoryInfo() {
+  static Published<const FactoryInfo> info{
       std::make_shared<const FactoryInfo>(FactoryInfo{kDefaultVendor, kDefaultURL, kDefaultEmail})};
   return info;
 }
