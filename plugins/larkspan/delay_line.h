@@ -38,11 +38,19 @@ struct delayLine {
           ring_(line.ring.data()),
           pos_(line.pos),
           length_(line.length),
-          left_(line.allpass[0]),
-          right_(line.allpass[1]) {}
+          b0_{line.allpass[0].B0, line.allpass[1].B0},
+          b1_{line.allpass[0].B1, line.allpass[1].B1},
+          b2_{line.allpass[0].B2, line.allpass[1].B2},
+          a1_{line.allpass[0].A1, line.allpass[1].A1},
+          a2_{line.allpass[0].A2, line.allpass[1].A2},
+          d0_{line.allpass[0].d0, line.allpass[1].d0},
+          d1_{line.allpass[0].d1, line.allpass[1].d1} {}
     ~cursor() {
       line_.pos = pos_;
-      line_.allpass = {left_, right_};
+      for (int k = 0; k < 2; ++k) {
+        line_.allpass[k].d0 = d0_[k];
+        line_.allpass[k].d1 = d1_[k];
+      }
     }
     cursor(const cursor&) = delete;
     cursor& operator=(const cursor&) = delete;
@@ -51,16 +59,26 @@ struct delayLine {
       ring_[pos_] = frame{left, right};
       if (++pos_ == length_) pos_ = 0;
       const frame oldest = ring_[pos_];  // written L − 1 calls ago; with L = 1 the one just stored
-      return frame{static_cast<float>(left_.ProcessSample(oldest.left)),
-                   static_cast<float>(right_.ProcessSample(oldest.right))};
+      // Section::ProcessSample on both channels at once: each lane does its operations in its
+      // order, and two 64-bit lanes round like two scalar doubles.
+      const lanes x = {oldest.left, oldest.right};
+      const lanes y = b0_ * x + d0_;
+      d0_ = (b1_ * x - a1_ * y) + d1_;
+      d1_ = b2_ * x - a2_ * y;
+      return frame{static_cast<float>(y[0]), static_cast<float>(y[1])};
     }
 
    private:
+    // Lane 0 the left section, lane 1 the right: one instruction steps both channels, and both
+    // coefficient sets stay in registers, where two scalar copies spilled to the stack each frame.
+    using lanes = double __attribute__((vector_size(16)));
+
     delayLine& line_;
     frame* ring_;
     int64_t pos_;
     int64_t length_;
-    kestle::dsp::Section left_, right_;
+    lanes b0_, b1_, b2_, a1_, a2_;
+    lanes d0_, d1_;
   };
 
   std::vector<frame> ring;
