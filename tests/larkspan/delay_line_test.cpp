@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
+
+#include "dsp/biquad/section.h"
 
 namespace larkspan {
 namespace {
@@ -140,6 +146,92 @@ TEST(DelayLine, GrowRingKeepsOldFramesAndNeverShrinks) {
   EXPECT_EQ(line.ring[5].left, 0);
   line.growRing(2);
   EXPECT_EQ(line.ring.size(), 6u);
+}
+
+// The line steps both sections together; setDelay always gives them equal coefficients, so only
+// unequal sections show whether each channel gets its own coefficients and state.
+TEST(DelayLine, EachChannelIsItsOwnSectionBitForBit) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float tiny = std::numeric_limits<float>::denorm_min();
+  struct Case {
+    const char* name;
+    int at;  // the frame that carries the special values; the rest is a plain ramp
+    float left, right;
+  } cases[] = {
+      {"finite", 0, 0.25f, -0.75f},
+      {"NaN left", 2, nan, 0.5f},
+      {"NaN right", 3, 0.5f, nan},
+      {"infinity left", 1, inf, -0.125f},
+      {"minus infinity right", 4, 1.0f, -inf},
+      {"subnormal both", 0, tiny, -3 * tiny},
+      {"subnormal left, infinity right", 2, 5 * tiny, inf},
+  };
+  // Same bits, except that any NaN matches any NaN: which payload survives when two NaNs meet
+  // follows the operand order the compiler picks.
+  const auto same = [](double want, double got) {
+    return (std::isnan(want) && std::isnan(got)) ||
+           std::bit_cast<uint64_t>(want) == std::bit_cast<uint64_t>(got);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    delayLine line = tuned(8, 1, 48000);  // L 5
+    ASSERT_EQ(line.length, 5);
+    // All five terms in use, and a subnormal double in the left state.
+    line.allpass[0] = {{0.375, -0.625, 0.1875, 0.3125, -0.0625}, 4.9e-310, -0.5};
+    line.allpass[1] = {{-0.8125, 0.4375, -0.25, -0.5625, 0.125}, 0.75, 1e-3};
+    kestle::dsp::Section refLeft = line.allpass[0], refRight = line.allpass[1];
+    std::vector<frame> ring = line.ring;
+    int64_t pos = line.pos;
+
+    for (int i = 0; i < 30; ++i) {
+      const bool special = i == k.at;
+      const float l = special ? k.left : 0.01f * static_cast<float>(i);
+      const float r = special ? k.right : -0.02f * static_cast<float>(i) + 0.1f;
+      ring[static_cast<size_t>(pos)] = frame{l, r};
+      if (++pos == line.length) pos = 0;
+      const frame x = ring[static_cast<size_t>(pos)];
+      const float wantLeft = static_cast<float>(refLeft.ProcessSample(x.left));
+      const float wantRight = static_cast<float>(refRight.ProcessSample(x.right));
+
+      const frame got = line.sample(l, r);
+      ASSERT_TRUE(same(wantLeft, got.left)) << i << ": " << wantLeft << " " << got.left;
+      ASSERT_TRUE(same(wantRight, got.right)) << i << ": " << wantRight << " " << got.right;
+      ASSERT_TRUE(same(refLeft.d0, line.allpass[0].d0)) << i;
+      ASSERT_TRUE(same(refLeft.d1, line.allpass[0].d1)) << i;
+      ASSERT_TRUE(same(refRight.d0, line.allpass[1].d0)) << i;
+      ASSERT_TRUE(same(refRight.d1, line.allpass[1].d1)) << i;
+    }
+    // The coefficients are read, never written.
+    EXPECT_EQ(line.allpass[0].B2, 0.1875);
+    EXPECT_EQ(line.allpass[1].A2, 0.125);
+  }
+}
+
+// A cursor held over a run, as ProcessAudio holds it, gives what single calls give and leaves the
+// same state behind.
+TEST(DelayLine, ACursorOverARunMatchesSingleCalls) {
+  delayLine single = tuned(8, 1, 48000);
+  single.allpass[0] = {{0.375, -0.625, 0.1875, 0.3125, -0.0625}, 0.5, -0.5};
+  single.allpass[1] = {{-0.8125, 0.4375, -0.25, -0.5625, 0.125}, 0.75, 1e-3};
+  delayLine run = single;
+  std::vector<frame> want, got;
+  for (int i = 0; i < 20; ++i) want.push_back(single.sample(0.1f * i, 1 - 0.05f * i));
+  {
+    delayLine::cursor c(run);
+    for (int i = 0; i < 20; ++i) got.push_back(c.sample(0.1f * i, 1 - 0.05f * i));
+  }
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(got[i].left), std::bit_cast<uint32_t>(want[i].left)) << i;
+    EXPECT_EQ(std::bit_cast<uint32_t>(got[i].right), std::bit_cast<uint32_t>(want[i].right)) << i;
+  }
+  EXPECT_EQ(run.pos, single.pos);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(run.allpass[k].d0),
+              std::bit_cast<uint64_t>(single.allpass[k].d0)) << k;
+    EXPECT_EQ(std::bit_cast<uint64_t>(run.allpass[k].d1),
+              std::bit_cast<uint64_t>(single.allpass[k].d1)) << k;
+  }
 }
 
 }  // namespace
