@@ -8,25 +8,9 @@
 #include "cocoa/text_line_darwin.h"
 #include "cocoa/view_darwin.h"
 #include "sim/macos/driver.h"
+#include "sim/macos/platform.h"
 #include "sim/macos/runtime.h"
 
-extern "C" {
-void CGContextSetRGBFillColor(void*, double, double, double, double);
-void CGContextSetRGBStrokeColor(void*, double, double, double, double);
-void CGContextFillRect(void*, kestle::sim::Rect);
-void CGContextStrokeRect(void*, kestle::sim::Rect);
-void CGContextSetShouldAntialias(void*, bool);
-void CGContextSaveGState(void*);
-void CGContextRestoreGState(void*);
-void CGContextSetLineWidth(void*, double);
-void CGContextSetLineDash(void*, double, const double*, size_t);
-void CGContextBeginPath(void*);
-void CGContextStrokePath(void*);
-void CGContextMoveToPoint(void*, double, double);
-void CGContextAddLineToPoint(void*, double, double);
-extern id const NSFontAttributeName;
-extern id const NSForegroundColorAttributeName;
-}
 
 namespace kestle::cocoa {
 namespace {

@@ -8,12 +8,9 @@
 
 #include "sim/macos/driver.h"
 #include "sim/macos/geometry.h"
+#include "sim/macos/platform.h"
 #include "sim/macos/runtime.h"
 
-extern "C" {
-extern id const NSFontAttributeName;
-extern id const NSWindowDidResignKeyNotification;
-}
 
 namespace kestle::sim {
 namespace {

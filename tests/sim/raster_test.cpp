@@ -8,26 +8,9 @@
 #include <string>
 
 #include "sim/macos/driver.h"
+#include "sim/macos/platform.h"
 #include "sim/macos/runtime.h"
 
-extern "C" {
-void CGContextSetRGBFillColor(void*, double, double, double, double);
-void CGContextSetRGBStrokeColor(void*, double, double, double, double);
-void CGContextFillRect(void*, kestle::sim::Rect);
-void CGContextStrokeRect(void*, kestle::sim::Rect);
-void CGContextSetShouldAntialias(void*, bool);
-void CGContextSaveGState(void*);
-void CGContextRestoreGState(void*);
-void CGContextSetLineWidth(void*, double);
-void CGContextSetLineDash(void*, double, const double*, size_t);
-void CGContextBeginPath(void*);
-void CGContextStrokePath(void*);
-void CGContextMoveToPoint(void*, double, double);
-void CGContextAddLineToPoint(void*, double, double);
-void NSRectFill(kestle::sim::Rect);
-void NSRectClip(kestle::sim::Rect);
-extern id const NSFontAttributeName;
-}
 
 namespace kestle::sim {
 namespace {

@@ -6,24 +6,8 @@
 #include <vector>
 
 #include "sim/macos/driver.h"
+#include "sim/macos/platform.h"
 
-extern "C" {
-struct TimerContext {
-  long version;
-  void* info;
-  const void* (*retain)(const void*);
-  void (*release)(const void*);
-  void* (*copyDescription)(const void*);
-};
-id CFRunLoopTimerCreate(void*, double, double, unsigned long, long, void (*)(void*, void*),
-                        TimerContext*);
-void CFRunLoopAddTimer(id, id, id);
-void CFRunLoopTimerInvalidate(id);
-void CFRelease(id);
-id CFRunLoopGetMain(void);
-double CFAbsoluteTimeGetCurrent(void);
-extern id const kCFRunLoopCommonModes;
-}
 
 namespace kestle::sim {
 namespace {
@@ -43,7 +27,7 @@ void record(void* timer, void* info) {
 }
 
 id schedule(Ticks& ticks, double first, double interval) {
-  TimerContext context{0, &ticks, nullptr, nullptr, nullptr};
+  CFRunLoopTimerContext context{0, &ticks, nullptr, nullptr, nullptr};
   id timer = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent() + first, interval, 0, 0,
                                   record, &context);
   CFRunLoopAddTimer(CFRunLoopGetMain(), timer, kCFRunLoopCommonModes);

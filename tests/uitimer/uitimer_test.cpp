@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "sim/macos/driver.h"
+#include "sim/macos/platform.h"
 #include "sim/macos/runtime.h"
-
-extern "C" double CFAbsoluteTimeGetCurrent(void);
 
 namespace kestle::ui::uitimer {
 namespace {
