@@ -16,6 +16,7 @@ void EventQueue::Add(const Event& event) {
       std::upper_bound(events_.begin(), events_.end(), event.Offset,
                        [](int32_t offset, const Event& queued) { return offset < queued.Offset; });
   events_.insert(at, event);
+  size_.store(events_.size(), std::memory_order_release);
 }
 
 std::vector<Event>& EventQueue::AppendAllEvents(std::vector<Event>& list) const {
@@ -25,8 +26,10 @@ std::vector<Event>& EventQueue::AppendAllEvents(std::vector<Event>& list) const 
 }
 
 void EventQueue::Clear() {
+  if (Empty()) return;
   std::unique_lock lock(mu_);
   events_.clear();
+  size_.store(0, std::memory_order_release);
 }
 
 void EventQueue::Reserve(size_t n) {

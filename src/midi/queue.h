@@ -3,6 +3,7 @@
 // only keep a stray call from another thread from corrupting a queue.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <shared_mutex>
 #include <vector>
@@ -25,8 +26,11 @@ class EventQueue {
   void Add(const Event& event);
   // Appends copies of the queued events, in queue order, to list and returns it. Audio thread.
   std::vector<Event>& AppendAllEvents(std::vector<Event>& list) const;
-  // Empties the queue; the capacity stays. Audio thread.
+  // Empties the queue; the capacity stays. An empty queue is left alone without taking the lock.
+  // Audio thread.
   void Clear();
+  // No events queued. Any thread.
+  bool Empty() const { return size_.load(std::memory_order_acquire) == 0; }
   // Grows the capacity to at least n, keeping the events. Main thread (processing setup).
   void Reserve(size_t n);
   // Room before the next growth. Any thread.
@@ -35,6 +39,10 @@ class EventQueue {
  private:
   mutable std::shared_mutex mu_;
   std::vector<Event> events_;
+  // events_.size(), stored under the write lock after every change and read without it: every
+  // block and every chunk clears queues that are nearly always empty, and that should cost one
+  // load, not a lock.
+  std::atomic<size_t> size_{0};
 };
 
 // The input and output queues of one process context (NewEventBuffer).

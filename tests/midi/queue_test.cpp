@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace kestle::midi {
 namespace {
 
@@ -46,6 +48,50 @@ TEST(EventQueue, ClearKeepsTheCapacityItGrewTo) {
   std::vector<Event> out;
   EXPECT_TRUE(q.AppendAllEvents(out).empty());
   EXPECT_EQ(q.Capacity(), grown);
+}
+
+// Empty() follows every change, whatever the path that made it: an Empty() that lagged would let
+// Clear() skip a queue that still holds events.
+TEST(EventQueue, EmptyFollowsAddAndClear) {
+  EventQueue q;
+  EXPECT_TRUE(q.Empty());
+  q.Clear();  // clearing an empty queue leaves it empty and usable
+  EXPECT_TRUE(q.Empty());
+  q.Add(at(4, 'a'));
+  EXPECT_FALSE(q.Empty());
+  q.Add(at(2, 'b'));
+  q.Clear();
+  EXPECT_TRUE(q.Empty());
+  std::vector<Event> out;
+  EXPECT_TRUE(q.AppendAllEvents(out).empty());
+  q.Add(at(1, 'c'));
+  q.Clear();
+  q.Clear();
+  q.Add(at(0, 'd'));
+  EXPECT_EQ(notes(q.AppendAllEvents(out)), (std::vector<uint8_t>{'d'}));
+}
+
+// A stray thread may clear or read while the audio thread fills and clears: the check that lets
+// Clear() skip an empty queue must not race with Add (ThreadSanitizer), and no call may see a
+// queue that is half changed.
+TEST(EventQueue, ClearsAndReadsFromAnotherThreadDoNotRace) {
+  EventQueue q;
+  std::thread other([&q] {
+    std::vector<Event> out;
+    for (int i = 0; i < 2000; ++i) {
+      q.Clear();
+      out.clear();
+      for (const Event& e : q.AppendAllEvents(out)) ASSERT_EQ(e.Data1, 'x');
+      (void)q.Empty();
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    q.Add(at(i % 5, 'x'));
+    if (i % 3 == 0) q.Clear();
+  }
+  other.join();
+  q.Clear();
+  EXPECT_TRUE(q.Empty());
 }
 
 TEST(EventBuffer, QueuesAreSeparateAndReserveKeepsEvents) {
