@@ -313,6 +313,35 @@ TEST(ProcessChanges, AFullChangeAreaCoalescesOrDropsAndTheBlockStillRenders) {
   EXPECT_EQ(in.rec->GetParameters()->Get(1)->GetNormalized(), 0.0);
 }
 
+// Blocks find the target of a change in a table made at setup; a parameter registered after the
+// setup, and an ID nobody registered, must still get the registry's answer.
+TEST(ProcessChanges, ChangesReachTheRegisteredParameterOfTheirID) {
+  struct Case {
+    const char* name;
+    uint32_t id;
+    bool registered;
+  } cases[] = {
+      {"first control", 0, true},
+      {"second control", 1, true},
+      {"registered after setup", 9, true},
+      {"never registered", 7, false},
+      {"highest ID", 0xFFFFFFFFu, false},
+  };
+  for (const Case& c : cases) {
+    Instance in;
+    ASSERT_FALSE(in.rec->GetParameters()->Add({param::New(9, "Late").Build()}));
+    ASSERT_TRUE(in.changes.add(c.id, 4, 0.625));
+    ASSERT_FALSE(in.run(8)) << c.name;
+    const std::shared_ptr<param::Registry> r = in.rec->GetParameters();
+    for (uint32_t id : {0u, 1u, 9u}) {
+      EXPECT_EQ(r->Get(id)->GetNormalized(), id == c.id ? 0.625 : 0.0) << c.name << " " << id;
+    }
+    using Automated = std::vector<std::pair<uint32_t, double>>;
+    const Automated expected = c.registered ? Automated{{c.id, 0.625}} : Automated{};
+    EXPECT_EQ(in.rec->automated, expected) << c.name;
+  }
+}
+
 TEST(ProcessSetup, ReinitialisesAndKeepsTheOldContextOnFailure) {
   Instance in(44100, 256);
   EXPECT_EQ(in.rec->journal->sampleRate, 44100);

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/component/component.h"
@@ -44,6 +45,10 @@ struct processResources {
   std::vector<midi::Event> outputEvents;
   // Event output bus 0, when the configuration has one.
   std::optional<bus::Info> noteOutputBus;
+  // The registry's parameters at setup, sorted by ID, so that a block finds the target of a
+  // change without the registry's lock. Parameters are never removed, so the pointers live as
+  // long as the registry; an ID missing here is looked up in the registry itself.
+  std::vector<std::pair<uint32_t, param::Parameter*>> parameters;
 };
 
 class componentImpl final : public Component {
@@ -123,7 +128,8 @@ class componentImpl final : public Component {
   void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);
   void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,
                     int32_t end);
-  void applyGroup(std::span<const process::ParameterChange> group);
+  void applyGroup(const processResources& res, std::span<const process::ParameterChange> group);
+  param::Parameter* findParameter(const processResources& res, uint32_t id) const;
 
   std::unique_ptr<plugin::Processor> processor_;
   plugin::HostCallObserver* hostCallObserver = nullptr;

@@ -72,7 +72,7 @@ void componentImpl::processSampleAccurate(processResources& res,
     for (const process::ParameterChange& c : group) {
       reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset, 0}, c.Value);
     }
-    applyGroup(group);
+    applyGroup(res, group);
     j = i;
   }
   if (pos < length) processChunk(res, data, pos, length);
@@ -113,7 +113,16 @@ void componentImpl::processChunk(processResources& res, Steinberg::Vst::ProcessD
   ctx.SetNumSamples(blockLength);
 }
 
-void componentImpl::applyGroup(std::span<const process::ParameterChange> group) {
+param::Parameter* componentImpl::findParameter(const processResources& res, uint32_t id) const {
+  const auto& table = res.parameters;
+  auto it = std::lower_bound(table.begin(), table.end(), id,
+                             [](const auto& entry, uint32_t key) { return entry.first < key; });
+  if (it != table.end() && it->first == id) return it->second;
+  return registry_ ? registry_->Get(id) : nullptr;
+}
+
+void componentImpl::applyGroup(const processResources& res,
+                               std::span<const process::ParameterChange> group) {
   // Programs first, so a control's automation at the same sample overrides what the program
   // brought.
   const uint32_t programID = programs ? programs->list.ParameterID : 0;
@@ -128,7 +137,7 @@ void componentImpl::applyGroup(std::span<const process::ParameterChange> group) 
   for (const process::ParameterChange& c : group) {
     if (programs && c.ParamID == programID) continue;
     // The context's registry is the processor's, so one lookup serves both steps.
-    param::Parameter* p = registry_ ? registry_->Get(c.ParamID) : nullptr;
+    param::Parameter* p = findParameter(res, c.ParamID);
     if (!p) continue;
     p->SetNormalized(c.Value);
     if (automation && param::isFinite(c.Value)) {

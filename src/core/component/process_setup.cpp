@@ -1,5 +1,6 @@
 // Framework core: processing setup — the processor initialised for the host's rate and block
 // size, and a new context with bus views, chunk lists and note room published for the blocks.
+#include <algorithm>
 #include <bit>
 
 #include "core/component/component_impl.h"
@@ -23,12 +24,24 @@ std::vector<process::BusBuffers> busViews(const bus::Configuration& config, bus:
   return views;
 }
 
+// The registry's parameters sorted by ID (the lookup table of processResources).
+std::vector<std::pair<uint32_t, param::Parameter*>> parameterTable(const param::Registry* registry) {
+  std::vector<std::pair<uint32_t, param::Parameter*>> table;
+  if (!registry) return table;
+  for (param::Parameter* p : registry->All()) table.emplace_back(p->ID(), p);
+  std::sort(table.begin(), table.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  return table;
+}
+
 std::unique_ptr<processResources> newResources(int32_t maxBlockSize,
                                                std::shared_ptr<param::Registry> registry,
+                                               const param::Registry* changeTarget,
                                                std::shared_ptr<bus::Configuration> config,
                                                plugin::Processor* processor) {
   auto res = std::make_unique<processResources>();
   res->ctx = process::NewContext(maxBlockSize, std::move(registry));
+  res->parameters = parameterTable(changeTarget);
   if (!config) return res;
   process::Context& ctx = *res->ctx;
   ctx.Buses = process::NewMultiBusContext(config);
@@ -70,7 +83,8 @@ Error componentImpl::SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) 
   if (!busConfig.load()) busConfig.store(processor_->GetBuses());
 
   std::unique_ptr<processResources> next =
-      newResources(maxBlockSize, processor_->GetParameters(), busConfig.load(), processor_.get());
+      newResources(maxBlockSize, processor_->GetParameters(), registry_, busConfig.load(),
+                   processor_.get());
   processCtx.store(next.get(), std::memory_order_seq_cst);
   retired.push_back(std::move(current));
   current = std::move(next);
