@@ -20,7 +20,7 @@
 #include "hosting/parameter_changes.h"
 #include "hosting/plugin_instance.h"
 #include "hosting/process_block.h"
-#include "support/md5.h"
+#include "tests/common/larkspan_class_ids.h"
 
 namespace {
 
@@ -65,11 +65,9 @@ class hostBlocks {
       error_ = m.error;
       return;
     }
-    std::array<uint8_t, 16> cid = kestle::md5("example.pelmark.larkspan.headless");
-    cid[6] = (cid[6] & 0x0F) | 0x40;
-    cid[8] = (cid[8] & 0x3F) | 0x80;
     auto created = kestle::hosting::PluginInstance::create(
-        m.module->factory(), reinterpret_cast<const char*>(cid.data()), nullptr);
+        m.module->factory(), kestle::testing::cidArgument(kestle::testing::kQuillonHeadlessClassID),
+        nullptr);
     if (!created.ok()) {
       error_ = created.error().message();
       return;

@@ -10,7 +10,7 @@
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstunits.h"
-#include "support/md5.h"
+#include "tests/common/larkspan_class_ids.h"
 
 namespace {
 
@@ -21,20 +21,9 @@ using kestle::hosting::refCount;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-// The class ID rule, written out independently of the module.
-std::array<uint8_t, 16> classID(const std::string& identifier) {
-  std::array<uint8_t, 16> id = kestle::md5(identifier);
-  id[6] = (id[6] & 0x0F) | 0x40;
-  id[8] = (id[8] & 0x3F) | 0x80;
-  return id;
-}
-
-const char* cidOf(const std::array<uint8_t, 16>& id) {
-  return reinterpret_cast<const char*>(id.data());
-}
-
-const std::array<uint8_t, 16> kQuillon = classID("example.pelmark.larkspan");
-const std::array<uint8_t, 16> kHeadless = classID("example.pelmark.larkspan.headless");
+using kestle::testing::cidArgument;
+const kestle::testing::ClassIDBytes& kQuillon = kestle::testing::kQuillonClassID;
+const kestle::testing::ClassIDBytes& kHeadless = kestle::testing::kQuillonHeadlessClassID;
 
 std::u16string text(const char16_t* s) {
   return s;
@@ -51,7 +40,7 @@ class Larkspan : public ::testing::Test {
 
   Ref<IComponent> create(const std::array<uint8_t, 16>& cid) {
     void* obj = nullptr;
-    EXPECT_EQ(factory->createInstance(cidOf(cid), IComponent::iid, &obj), kResultOk);
+    EXPECT_EQ(factory->createInstance(cidArgument(cid), IComponent::iid, &obj), kResultOk);
     return Ref<IComponent>::adopt(static_cast<IComponent*>(obj));
   }
 
@@ -103,13 +92,15 @@ TEST_F(Larkspan, FactoryReportsTheVendorAndTwoClasses) {
 
 TEST_F(Larkspan, CreateInstanceRefusals) {
   void* obj = reinterpret_cast<void*>(1);
-  const std::array<uint8_t, 16> unknown = classID("example.pelmark.other");
-  EXPECT_EQ(factory->createInstance(cidOf(unknown), IComponent::iid, &obj), kNoInterface);
+  const std::array<uint8_t, 16> unknown = kestle::testing::classIDOf("example.pelmark.other");
+  EXPECT_EQ(factory->createInstance(cidArgument(unknown), IComponent::iid, &obj), kNoInterface);
   EXPECT_EQ(obj, nullptr);
-  EXPECT_EQ(factory->createInstance(cidOf(kQuillon), IPluginFactory::iid, &obj), kNoInterface);
+  EXPECT_EQ(factory->createInstance(cidArgument(kQuillon), IPluginFactory::iid, &obj),
+            kNoInterface);
   EXPECT_EQ(obj, nullptr);
   EXPECT_EQ(factory->createInstance(nullptr, IComponent::iid, &obj), kInvalidArgument);
-  EXPECT_EQ(factory->createInstance(cidOf(kQuillon), IComponent::iid, nullptr), kInvalidArgument);
+  EXPECT_EQ(factory->createInstance(cidArgument(kQuillon), IComponent::iid, nullptr),
+            kInvalidArgument);
 }
 
 TEST_F(Larkspan, BothClassesOfferFourInterfacesWithOneCount) {

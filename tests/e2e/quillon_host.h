@@ -13,29 +13,21 @@
 #include "hosting/parameter_changes.h"
 #include "hosting/plugin_instance.h"
 #include "hosting/process_block.h"
-#include "support/md5.h"
+#include "tests/common/larkspan_class_ids.h"
 
 namespace e2e {
 
 using namespace Steinberg;
-
-// The class ID rule, written out independently of the module.
-inline std::array<uint8_t, 16> classID(const std::string& identifier) {
-  std::array<uint8_t, 16> id = kestle::md5(identifier);
-  id[6] = (id[6] & 0x0F) | 0x40;
-  id[8] = (id[8] & 0x3F) | 0x80;
-  return id;
-}
 
 // One instance set up for rate and block size, active and processing.
 struct Quillon {
   explicit Quillon(kestle::hosting::Module& module, double rate = 48000, int32_t maxBlock = 512,
                    bool headless = true)
       : block(maxBlock, rate), changes(8, 32) {
-    const std::array<uint8_t, 16> cid =
-        classID(headless ? "example.pelmark.larkspan.headless" : "example.pelmark.larkspan");
+    using namespace kestle::testing;
     auto created = kestle::hosting::PluginInstance::create(
-        module.factory(), reinterpret_cast<const char*>(cid.data()), nullptr);
+        module.factory(), cidArgument(headless ? kQuillonHeadlessClassID : kQuillonClassID),
+        nullptr);
     if (!created.ok()) return;
     instance = std::move(*created);
     const Vst::ProcessSetup setup = kestle::hosting::processSetup(rate, maxBlock);

@@ -15,7 +15,7 @@
 #include "hosting/module.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "support/md5.h"
+#include "tests/common/larkspan_class_ids.h"
 
 namespace quillon {
 
@@ -24,14 +24,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 inline constexpr ParamID kDelayLength = 0, kDryMix = 1, kWetMix = 2, kProgram = 3;
-
-// The class ID rule, written out independently of the module.
-inline std::array<uint8_t, 16> classID(const std::string& identifier) {
-  std::array<uint8_t, 16> id = kestle::md5(identifier);
-  id[6] = (id[6] & 0x0F) | 0x40;
-  id[8] = (id[8] & 0x3F) | 0x80;
-  return id;
-}
 
 inline Ref<kestle::hosting::MemoryStream> stream(std::vector<uint8_t> bytes = {}) {
   return kestle::hosting::make<kestle::hosting::MemoryStream>(std::move(bytes));
@@ -57,10 +49,10 @@ class Quillon : public ::testing::Test {
 
   // A new, initialised instance.
   Ref<IComponent> create() {
-    static const std::array<uint8_t, 16> cid = classID("example.pelmark.larkspan");
     void* obj = nullptr;
-    if (module->factory()->createInstance(reinterpret_cast<const char*>(cid.data()),
-                                          IComponent::iid, &obj) != kResultOk) {
+    if (module->factory()->createInstance(
+            kestle::testing::cidArgument(kestle::testing::kQuillonClassID), IComponent::iid,
+            &obj) != kResultOk) {
       return {};
     }
     auto made = Ref<IComponent>::adopt(static_cast<IComponent*>(obj));
