@@ -81,6 +81,17 @@ class StatefulProcessor {
   virtual Error LoadCustomState(ByteReader& reader) = 0;
 };
 
+// Keeps the controller's own state (editor settings): takes over the controller's getState and
+// setState, which otherwise save and load the component's state.
+class EditorStateProvider {
+ public:
+  virtual ~EditorStateProvider() = default;
+  // Main thread.
+  virtual Error SaveEditorState(ByteWriter& writer) = 0;
+  // Main thread. Should change nothing when it fails.
+  virtual Error LoadEditorState(ByteReader& reader) = 0;
+};
+
 // Declares one list of programs; the framework makes the program-change parameter.
 class FactoryProgramProvider {
  public:

@@ -1,0 +1,38 @@
+// EditorContext (framework layer): what the framework hands an effect's CreateEditor. The editor
+// changes parameters through Parameters and asks the host, through the three hooks the framework
+// fills, to resize the view, run timers and flag the project as modified.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "framework/editor/editor_parameters.h"
+#include "support/error.h"
+#include "support/result.h"
+
+namespace kestle::editor {
+
+struct EditorSize;
+
+// Cancels one timer; calling it again does nothing.
+using StopFunction = std::function<void()>;
+using TimerCallback = std::function<void()>;
+
+struct EditorContext {
+  EditorParameters Parameters;
+  std::function<Error(EditorSize)> resizeHook;
+  std::function<Result<StopFunction>(std::chrono::nanoseconds, TimerCallback)> startTimerHook;
+  std::function<Error()> markDirtyHook;
+
+  // Main thread. Asks the host to give the view this size; the view learns the outcome through
+  // its Resize. vst3::ErrNotImplemented without a hook.
+  Error RequestResize(EditorSize size) const;
+  // Main thread. Runs callback on the main thread every interval (rounded up to whole
+  // milliseconds) until the returned function is called or the view is removed. Only while the
+  // view is attaching or attached. vst3::ErrNotImplemented without a hook.
+  Result<StopFunction> StartTimer(std::chrono::nanoseconds interval, TimerCallback callback) const;
+  // Main thread. Flags the host's project as modified. vst3::ErrNotImplemented without a hook.
+  Error MarkDirty() const;
+};
+
+}  // namespace kestle::editor
