@@ -44,7 +44,11 @@ class ViewTest : public ::testing::Test {
     *probe = viewprobe::Probe();
     ASSERT_TRUE(open(viewprobe::kFullClass));
   }
-  void TearDown() override { close(); }
+  // The probe's copies of the editor's context go before the module does.
+  void TearDown() override {
+    close();
+    if (probe) *probe = viewprobe::Probe();
+  }
 
   // Replaces the instance with a new, initialised one of the named class; the record starts empty.
   bool open(const char* className) {
