@@ -40,16 +40,20 @@ TEST(Published, AReaderThreadNeverSeesAFreedValue) {
   };
   Published<value> p{std::make_shared<value>(0)};
   std::atomic<bool> stop{false};
-  std::atomic<long> bad{0};
+  std::atomic<long> bad{0}, reads{0};
   std::thread reader([&] {
     int last = 0;
     while (!stop) {
       Published<value>::Reading r(p);
       if (!r->alive || r->n < last) bad.fetch_add(1);
       last = r->n;
+      reads.fetch_add(1, std::memory_order_relaxed);
     }
   });
-  for (int i = 1; i <= 3000; ++i) p.store(std::make_shared<value>(i));
+  while (reads == 0) std::this_thread::yield();
+  for (int i = 1; i <= 3000 || (reads < 20000 && i < 1000000); ++i) {
+    p.store(std::make_shared<value>(i));
+  }
   stop = true;
   reader.join();
   EXPECT_EQ(bad, 0);

@@ -108,8 +108,10 @@ TEST(Reclaimer, ReadersNeverSeeAFreedObjectWhileTheWriterReplacesIt) {
       }
     });
   }
-  constexpr int kReplacements = 5000;
-  for (int i = 0; i < kReplacements; ++i) {
+  while (reads == 0) std::this_thread::yield();
+  // Thousands of replacements, and on while the readers have met few of them.
+  int replacements = 0;
+  for (int i = 0; i < 5000 || (reads < 20000 && i < 1000000); ++i, ++replacements) {
     tracked* old = current.exchange(new tracked(&deaths), std::memory_order_seq_cst);
     r.retire(std::unique_ptr<tracked>(old));
     r.reclaim(i % 2 ? Reclaimer::kPatience : std::chrono::nanoseconds{});
@@ -119,7 +121,7 @@ TEST(Reclaimer, ReadersNeverSeeAFreedObjectWhileTheWriterReplacesIt) {
   EXPECT_EQ(badReads, 0);
   EXPECT_GT(reads, 0);
   EXPECT_EQ(r.reclaim(), 0u);
-  EXPECT_EQ(deaths, kReplacements);
+  EXPECT_EQ(deaths, replacements);
   delete current.load();
 }
 
