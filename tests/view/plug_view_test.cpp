@@ -218,6 +218,25 @@ TEST_F(ViewTest, AHostThatReleasesTheViewInsideResizeViewDestroysItAfterTheCall)
   EXPECT_EQ(probe->requestResize(500, 350), "not implemented");
 }
 
+TEST_F(ViewTest, AViewDestroyedInsideItsOwnAttachIsRemovedAfterwards) {
+  const int32_t before = controllerCount();
+  HostFrame host;
+  IPlugView* view = controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  view->setFrame(host.frame.get());
+  // The editor asks for a size inside Attach; the host answers by dropping the view.
+  probe->timerInAttach = std::chrono::milliseconds(20);
+  probe->resizeInAttach = true;
+  view->addRef();
+  host.frame->releaseInNextResize(view);
+  view->release();
+  EXPECT_EQ(view->attached(kParent, "NSView"), kResultOk);
+  // What Attach opened is closed again, its timer included, before the editor goes.
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Attach NSView 4660", "Remove", "~editor"}));
+  EXPECT_EQ(host.loop->timerCount(), 0);
+  EXPECT_EQ(controllerCount(), before);
+}
+
 TEST_F(ViewTest, HostObjectsWithEmptySlotsGetTheMissingAnswers) {
   // C hosts' frames: every slot empty, no table, only a query that finds no run loop, and a
   // query that finds a run loop whose every slot is empty.

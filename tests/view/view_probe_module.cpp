@@ -74,6 +74,7 @@ class BasicEditor : public editor::EditorView {
     Probe& p = probe();
     p.calls.push_back("Attach " + std::string(platform) + " " + std::to_string(parent));
     if (p.timerInAttach.count() > 0) p.startTimer(p.timerInAttach);
+    if (p.resizeInAttach) p.requestResize(500, 350);
     if (p.attachThrows) throw std::runtime_error("attach exploded");
     return p.attachFails ? Error::New("no window") : Error();
   }
