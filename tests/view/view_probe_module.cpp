@@ -17,9 +17,10 @@
 #include "support/io.h"
 #include "view_probe.h"
 
+// Never destroyed: the exit host uses the editor after the module's static destructors ran.
 extern "C" __attribute__((visibility("default"))) viewprobe::Probe* kestleViewProbe() {
-  static viewprobe::Probe probe;
-  return &probe;
+  static viewprobe::Probe* probe = new viewprobe::Probe();
+  return probe;
 }
 
 namespace {
