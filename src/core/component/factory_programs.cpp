@@ -51,6 +51,12 @@ void factoryPrograms::applyIndex(int32_t program) {
   if (plain == parameter->GetPlain()) return;
   apply->ApplyFactoryProgram(program);
   parameter->SetPlain(plain);
+  switched.store(true, std::memory_order_release);
+}
+
+bool factoryPrograms::takeSwitched() {
+  return switched.load(std::memory_order_acquire) &&
+         switched.exchange(false, std::memory_order_acq_rel);
 }
 
 Error factoryPrograms::selectFromController(double normalized) {

@@ -33,12 +33,19 @@ struct factoryPrograms {
   // never waits on it, only the start of processing and a second controller switch wait for a
   // switch under way.
   std::atomic<int32_t> selection{0};
+  // Set by every switch that changed the controls, until the host has been told. One atomic
+  // store is all the audio thread does about it; a main thread takes the mark and tells the host.
+  std::atomic<bool> switched{false};
 
   // The program a normalized value selects; nothing for NaN or infinities. Any thread.
   std::optional<int32_t> index(double normalized) const;
-  // Switches the effect to the program unless it is already current. Main thread while
-  // processing is off, audio thread while it is on: the effect's switch has a single writer.
+  // Switches the effect to the program unless it is already current, and marks the switch for
+  // the host. Main thread while processing is off, audio thread while it is on: the effect's
+  // switch has a single writer. Allocates nothing and never waits.
   void applyIndex(int32_t program);
+  // Whether a switch happened since the last call, clearing the mark. Any thread but the audio
+  // thread.
+  bool takeSwitched();
   // The controller's selection: applied at once while processing is off, else held for the
   // audio thread. vst3::ErrInvalidArgument for a non-finite value. Main thread; waits for a
   // switch another controller thread has under way.
