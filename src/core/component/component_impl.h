@@ -87,7 +87,8 @@ class componentImpl final : public Component {
   uint32_t GetTailSamples() override;
   // Re-initialises the processor and publishes a new context; never while a block runs.
   Error SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) override;
-  // The host's processing-switch thread (main or audio thread).
+  // The host's processing-switch thread (main or audio thread), outside any block. Turning on
+  // waits for a program switch the controller has under way, so the two never overlap.
   Error SetProcessing(bool state) override;
   // Audio thread, one block at a time; takes no lock and allocates nothing.
   Error Process(Steinberg::Vst::ProcessData* data) override;
