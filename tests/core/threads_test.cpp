@@ -96,29 +96,38 @@ class SlowProgramProcessor final : public testing::PlainProcessor,
   std::atomic<bool> overlapped{false};
 };
 
-TEST(ProcessThreads, ProcessingNeverStartsInsideTheControllersProgramSwitch) {
-  auto owned = std::make_unique<SlowProgramProcessor>();
-  SlowProgramProcessor* processor = owned.get();
-  componentImpl impl(std::move(owned));
-  impl.programs = newFactoryPrograms(*processor, processor->GetParameters().get()).value();
-  ASSERT_FALSE(impl.Initialize(nullptr));
-  const Steinberg::Vst::ProcessSetup setup = hosting::processSetup(48000, 128);
-  ASSERT_FALSE(impl.SetupProcessing(&setup));
-  ASSERT_FALSE(impl.SetActive(true));
+TEST(ProcessThreads, NoOtherProgramSwitchStartsInsideTheControllersSwitch) {
+  enum class Other { ProcessingStartsWithProgramAutomation, SecondControllerSelection };
+  for (Other other : {Other::ProcessingStartsWithProgramAutomation,
+                      Other::SecondControllerSelection}) {
+    SCOPED_TRACE(static_cast<int>(other));
+    auto owned = std::make_unique<SlowProgramProcessor>();
+    SlowProgramProcessor* processor = owned.get();
+    componentImpl impl(std::move(owned));
+    impl.programs = newFactoryPrograms(*processor, processor->GetParameters().get()).value();
+    ASSERT_FALSE(impl.Initialize(nullptr));
+    const Steinberg::Vst::ProcessSetup setup = hosting::processSetup(48000, 128);
+    ASSERT_FALSE(impl.SetupProcessing(&setup));
+    ASSERT_FALSE(impl.SetActive(true));
 
-  std::thread controller([&] { EXPECT_FALSE(impl.SetParamNormalized(3, 0.5)); });
-  while (!processor->started.load()) std::this_thread::yield();
-  // The switch to program 1 is under way on the controller's thread. Processing goes on and a
-  // block carries program 2: that switch must wait for the controller's to end.
-  ASSERT_FALSE(impl.SetProcessing(true));
-  hosting::ProcessBlock block(128);
-  hosting::ParameterChanges changes(1, 1);
-  changes.add(3, 0, 1.0);
-  EXPECT_FALSE(impl.Process(&block.data(128, &changes)));
-  controller.join();
-  EXPECT_FALSE(processor->overlapped.load());
-  EXPECT_EQ(impl.programs->parameter->GetPlain(), 2);
-  ASSERT_FALSE(impl.SetProcessing(false));
+    std::thread controller([&] { EXPECT_FALSE(impl.SetParamNormalized(3, 0.5)); });
+    while (!processor->started.load()) std::this_thread::yield();
+    // The switch to program 1 is under way on the controller's thread; a switch to program 2
+    // from here must wait for it to end.
+    if (other == Other::ProcessingStartsWithProgramAutomation) {
+      ASSERT_FALSE(impl.SetProcessing(true));
+      hosting::ProcessBlock block(128);
+      hosting::ParameterChanges changes(1, 1);
+      changes.add(3, 0, 1.0);
+      EXPECT_FALSE(impl.Process(&block.data(128, &changes)));
+    } else {
+      EXPECT_FALSE(impl.SetParamNormalized(3, 1.0));
+    }
+    controller.join();
+    EXPECT_FALSE(processor->overlapped.load());
+    EXPECT_EQ(impl.programs->parameter->GetPlain(), 2);
+    ASSERT_FALSE(impl.SetProcessing(false));
+  }
 }
 
 }  // namespace
