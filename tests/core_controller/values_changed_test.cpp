@@ -150,19 +150,21 @@ TEST_F(ValuesChanged, TerminateAndTheFinalReleaseGiveTheRunLoopBack) {
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
   ASSERT_EQ(loop->timerCount(), 1);
   // A second handler with a run loop does not add a second timer.
-  ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
+  auto second = hosting::make<ComponentHandlerRecorder>(true, loop->unknown());
+  ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, second.get()), 0);
   EXPECT_EQ(loop->timerCount(), 1);
+  ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
   EXPECT_EQ(loop->calls().front().argument, 50);
 
   ASSERT_EQ(BridgeComponentTerminate(probe.handle), 0);
   EXPECT_EQ(loop->timerCount(), 0);
-  EXPECT_EQ(hosting::refCount(loop->unknown()), 2);  // ours and the handler's companion
+  EXPECT_EQ(hosting::refCount(loop->unknown()), 3);  // ours and the handlers' companions
   // A new initialize finds the handler's run loop again; the final release gives it back.
   ASSERT_EQ(BridgeComponentInitialize(probe.handle, nullptr), 0);
   EXPECT_EQ(loop->timerCount(), 1);
   probe.release();
   EXPECT_EQ(loop->timerCount(), 0);
-  EXPECT_EQ(hosting::refCount(loop->unknown()), 2);
+  EXPECT_EQ(hosting::refCount(loop->unknown()), 3);
   EXPECT_EQ(loop->fireTimers(), 0);
 }
 
