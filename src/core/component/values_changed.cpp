@@ -16,8 +16,11 @@ void componentImpl::deliverValuesChanged() {
   if (!programs || !programs->switched.load(std::memory_order_acquire) || !wrapper) return;
   // A host re-reading the values may call back into the controller from restartComponent.
   if (deliveringValuesChanged.exchange(true, std::memory_order_acq_rel)) return;
+  struct EndDelivery {
+    std::atomic<bool>& delivering;
+    ~EndDelivery() { delivering.store(false, std::memory_order_release); }
+  } end{deliveringValuesChanged};
   if (programs->takeSwitched()) wrapper->notifyParamValuesChanged();
-  deliveringValuesChanged.store(false, std::memory_order_release);
 }
 
 void componentImpl::componentHandlerChanged(Steinberg::FUnknown* handler) {
