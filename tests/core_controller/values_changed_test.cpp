@@ -5,6 +5,7 @@
 // offers no run loop.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -141,6 +142,41 @@ TEST_F(ValuesChanged, SwitchesTheAudioThreadMadeReachTheHostOnAMainThread) {
     EXPECT_EQ(restartFlags(*handler).size(), 1u);
     ASSERT_EQ(BridgeAudioSetProcessing(probe.handle, 0), 0);
   }
+}
+
+TEST_F(ValuesChanged, AnAudioThreadSwitchingOnAndOnIsToldOnlyFromTheMainThread) {
+  auto loop = hosting::make<RunLoopRecorder>();
+  auto handler = hosting::make<ComponentHandlerRecorder>(true, loop->unknown());
+  ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
+  startProcessing(probe.handle);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    hosting::ProcessBlock block(64);
+    hosting::ParameterChanges changes(4, 4);
+    for (int b = 0; b < 2000; ++b) {
+      changes.clear();
+      changes.add(kProgram, b % 64, (b % 3) * 0.5);
+      EXPECT_EQ(BridgeAudioProcess(probe.handle, &block.data(64, &changes)), 0);
+    }
+    done = true;
+  });
+  for (int round = 0; !done; ++round) {
+    loop->fireTimers();
+    if (round % 2) BridgeEditControllerGetParameterCount(probe.handle);
+    if (round % 5 == 0) BridgeEditControllerSetParamNormalized(probe.handle, kProgram, 0.5);
+    std::this_thread::yield();
+  }
+  audio.join();
+  loop->fireTimers();
+  const size_t told = restartFlags(*handler).size();
+  EXPECT_GT(told, 0u);
+  for (std::thread::id t : handler->threads(Kind::RestartComponent)) {
+    EXPECT_EQ(t, std::this_thread::get_id());
+  }
+  // Every switch has been told: nothing is left for the next tick.
+  loop->fireTimers();
+  EXPECT_EQ(restartFlags(*handler).size(), told);
+  ASSERT_EQ(BridgeAudioSetProcessing(probe.handle, 0), 0);
 }
 
 TEST_F(ValuesChanged, TerminateAndTheFinalReleaseGiveTheRunLoopBack) {
