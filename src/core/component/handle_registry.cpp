@@ -20,6 +20,10 @@ std::shared_ptr<componentWrapper> unregisterComponent(Handle handle) {
   return componentTable().remove(handle);
 }
 
+void retireBehindEntries(std::shared_ptr<const void> replaced) {
+  componentTable().retire(std::move(replaced));
+}
+
 std::shared_ptr<componentWrapper> lookupComponent(Handle handle) {
   componentReading reading;
   componentWrapper* w = reading.find(handle);
