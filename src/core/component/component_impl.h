@@ -138,7 +138,8 @@ class componentImpl final : public Component {
   std::shared_ptr<bus::Configuration> busesOrProcessor() const;
 
   // The block path (process_block.cpp, process_chunks.cpp); audio thread.
-  void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data);
+  // Maps the host's channels onto the buses for a block of n samples.
+  void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data, int32_t n);
   void collectParameterChanges(process::Context& ctx, Steinberg::Vst::IParameterChanges* changes);
   void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);
   void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,

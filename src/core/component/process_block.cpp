@@ -130,9 +130,10 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
 
   process::Context& ctx = *res->ctx;
   prepare(ctx, std::bit_cast<double>(sampleRateBits.load(std::memory_order_relaxed)));
-  ctx.SetNumSamples(data->numSamples);
+  const int32_t n = std::max(data->numSamples, 0);
+  ctx.SetNumSamples(n);
   copyTransport(data->processContext, ctx.Transport);
-  mapBuffers(*res, *data);
+  mapBuffers(*res, *data, n);
   // Nothing to collect, and nothing left from the block before to drop.
   if (data->inputEvents || !blockEvents.empty()) {
     collectInputEvents(data->inputEvents, cEvent, blockEvents);
@@ -147,16 +148,18 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
     // The input queue is already empty when the block brought no notes.
     if (!blockEvents.empty()) publishInputEvents(blockEvents, 0, ctx.NumSamples(), ctx);
     processor_->ProcessAudio(ctx);
-    sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
+    if (data->outputEvents) {
+      sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
+    }
   }
   // Only a block that ran to its end leaves the context's lists as it mapped them.
   res->mappingReusable = res->mappingComplete;
   return Error();
 }
 
-void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data) {
+void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data,
+                               int32_t n) {
   process::Context& ctx = *res.ctx;
-  const int32_t n = ctx.NumSamples();
   const bool reusable = res.mappingReusable;
   res.mappingReusable = false;
   if (!ctx.Buses) {

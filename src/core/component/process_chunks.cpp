@@ -88,7 +88,9 @@ void componentImpl::processChunk(processResources& res, Steinberg::Vst::ProcessD
   }
 
   processor_->ProcessAudio(ctx);
-  sendOutputNotes(data.outputEvents, res.noteOutputBus, ctx, res.outputEvents, start);
+  if (data.outputEvents) {
+    sendOutputNotes(data.outputEvents, res.noteOutputBus, ctx, res.outputEvents, start);
+  }
 
   if (moves) ctx.Transport = blockTransport;
   ctx.SetNumSamples(blockLength);
