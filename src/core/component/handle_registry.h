@@ -9,13 +9,18 @@
 
 #include "core/component/component_wrapper.h"
 #include "support/handle_table.h"
+#include "support/immortal.h"
 
 namespace kestle::core {
 
 using ComponentTable = HandleTable<componentWrapper>;
 
-// The process's table. Any thread.
-ComponentTable& componentTable();
+// The process's table. Never destroyed: instances may be released after the module's static
+// destructors ran. Inline, since every bridge entry asks for it. Any thread.
+inline ComponentTable& componentTable() {
+  static ComponentTable& table = immortal<ComponentTable>();
+  return table;
+}
 
 // A read section over the handle table: wait-free, allocates and frees nothing. Any thread.
 class componentReading {
