@@ -23,7 +23,6 @@
 #include "framework/process/context.h"
 #include "midi/event.h"
 #include "pluginterfaces/vst/ivstevents.h"
-#include "support/reclaimer.h"
 
 namespace kestle::core {
 
@@ -41,9 +40,8 @@ inline const Error errSampleSize = Error::New("process: host requested an unsupp
 // complete set.
 struct processResources {
   std::unique_ptr<process::Context> ctx;
-  std::vector<process::Channel> chunkInput, chunkOutput;
-  // One entry per audio bus, each holding its bus's snapshot; only Channels change per chunk.
-  std::vector<process::BusBuffers> chunkInputBuses, chunkOutputBuses;
+  // The block's channel entries, kept while its chunks narrow the context's entries in place.
+  std::vector<process::Channel> blockInput, blockOutput;
   std::vector<midi::Event> outputEvents;
   // Event output bus 0, when the configuration has one.
   std::optional<bus::Info> noteOutputBus;
@@ -73,8 +71,11 @@ class componentImpl final : public Component {
 
   // Any thread. The processor's registry, or ErrNoProcessor / ErrNoRegistry.
   Result<param::Registry*> parameterRegistry() const;
-  // Any thread: reports a host call to the observing processor, if any.
-  void reportHostCall(std::string_view method, std::array<int64_t, 3> ints = {}, double value = 0);
+  // Any thread: reports a host call to the observing processor, if any. Without an observer it
+  // costs one test, before any record is built: every block makes this call.
+  void reportHostCall(std::string_view method, std::array<int64_t, 3> ints = {}, double value = 0) {
+    if (hostCallObserver) observeHostCall(method, ints, value);
+  }
 
   // Lifecycle and buses; main thread unless noted.
   Error Initialize(void* hostContext) override;
@@ -103,10 +104,11 @@ class componentImpl final : public Component {
   // The host's processing-switch thread (main or audio thread), outside any block. Turning on
   // waits for a program switch the controller has under way, so the two never overlap.
   Error SetProcessing(bool state) override;
-  // Audio thread, one block at a time; takes no lock and allocates nothing.
+  // Audio thread, one block at a time, inside a bridge entry (a reading of the handle table,
+  // which keeps the block's resources alive); takes no lock, allocates and frees nothing.
   Error Process(Steinberg::Vst::ProcessData* data) override;
   // Zeroes the output channels a block of data maps, after a failure inside the block left them
-  // half written. Audio thread.
+  // half written. Audio thread, inside a bridge entry.
   void silenceMappedOutputs(Steinberg::Vst::ProcessData* data);
 
   // Controller surface (controller.cpp); main thread.
@@ -147,7 +149,8 @@ class componentImpl final : public Component {
   std::shared_ptr<bus::Configuration> busesOrProcessor() const;
 
   // The block path (process_block.cpp, process_chunks.cpp); audio thread.
-  void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data);
+  // Maps the host's channels onto the buses for a block of n samples.
+  void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data, int32_t n);
   void collectParameterChanges(process::Context& ctx, Steinberg::Vst::IParameterChanges* changes);
   void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);
   void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,
@@ -155,18 +158,20 @@ class componentImpl final : public Component {
   void applyGroup(const processResources& res, std::span<const process::ParameterChange> group);
   param::Parameter* findParameter(const processResources& res, uint32_t id) const;
 
+  void observeHostCall(std::string_view method, std::array<int64_t, 3> ints, double value);
+
   std::unique_ptr<plugin::Processor> processor_;
   plugin::HostCallObserver* hostCallObserver = nullptr;
   plugin::AutomationParameterProcessor* automation = nullptr;
   // The processor's registry, kept by the processor for its whole life; may be null.
   param::Registry* registry_ = nullptr;
 
-  // The resources of the next block. A block reads them inside a section of blockReclaimer;
-  // setup publishes new ones and retires the replaced ones there, so they go on the setup
-  // thread once no block can still hold them, and the audio thread never frees memory.
+  // The resources of the next block. Blocks run inside a bridge entry's reading of the handle
+  // table; setup publishes new resources and retires the replaced ones behind the entries, so
+  // they go on the setup thread once no block can still hold them, and the audio thread never
+  // frees memory.
   std::atomic<processResources*> processCtx{nullptr};
   std::unique_ptr<processResources> current;  // guarded by mu
-  Reclaimer blockReclaimer;
   std::atomic<uint64_t> sampleRateBits{0};
   std::atomic<bool> processing{false};
   // Audio thread: the block's input events and the host queries' out-parameters.
