@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job, from a fresh Debian 12 machine: dependencies, the build, the Larkspan.vst3
 # bundle installed into the per-user VST 3 folder (~/.vst3 on Linux, ~/Library/Audio/Plug-Ins/VST3
-# on macOS) where hosts find it, and a demo rendered through Quillon with kestle-host.
+# on macOS) where hosts find it, kestle-host installed into ~/.local/bin, and a demo rendered
+# through Quillon with kestle-host.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTLE_BUILD_DIR:-"$root/build"}
@@ -12,9 +13,16 @@ cmake --install "$build" >/dev/null
 bundle=$(sed -n 's|^\(.*/Larkspan\.vst3\)/.*|\1|p' "$build/install_manifest.txt" | head -n 1)
 echo "installed ${bundle:?Larkspan.vst3 was not installed}"
 
+# The command-line host, per user like the bundle: ~/.local/bin, which Debian's login profile puts
+# on PATH once the folder exists.
+bin="$HOME/.local/bin"
+mkdir -p "$bin"
+host="$bin/kestle-host"
+install -m 755 "$build/tools/kestle-host/kestle-host" "$host"
+echo "installed $host"
+
 # A short demo through Quillon: clicks and a sine burst, delayed by the longest delay, wet at
 # half level over the full dry signal.
-host="$build/tools/kestle-host/kestle-host"
 demo="$build/demo"
 mkdir -p "$demo"
 "$host" signal "$demo/input.wav"

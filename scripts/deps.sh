@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev                            # bench/
   libsndfile1-dev libcli11-dev libpng-dev     # kestle-host and the simulated platform
   clang libclang-rt-14-dev                    # sanitizer builds and fuzz targets
+  locales                                     # locale sources: the German-locale tests generate one
 )
 
 missing=()
@@ -25,6 +26,7 @@ fi
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
 elif command -v sudo >/dev/null 2>&1; then
+  # sudo resets the environment; env carries DEBIAN_FRONTEND through to apt-get.
   as_root=(sudo)
 else
   echo "deps: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
@@ -32,5 +34,6 @@ else
 fi
 
 echo "deps: installing ${missing[*]}" >&2
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"

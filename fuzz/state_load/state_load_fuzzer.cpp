@@ -1,111 +1,70 @@
-// Feeds arbitrary bytes to the state loader over a registry shaped like the delay effect's (three
-// controls and a program list) with a custom loader shaped like its program bank. Traps when a
-// failed load changed anything, when a value leaves [0, 1], or when a successful load does not
-// survive a save and reload.
-#include <bit>
+// Feeds arbitrary bytes to IComponent::setState of a real "Quillon (Headless)" instance, through
+// the interface layer, the bridge, the stream wrapper, the state manager and the effect's program
+// bank. Traps when:
+// - a failed load changed the saved state, or a load succeeded on one read path of the stream
+//   (sized by tell and seek) and not on the other (chunks, for hosts without tell);
+// - after a successful load, what the instance saves is not the format's 115 bytes, does not load
+//   into a fresh instance, or saves differently there (save -> load -> save must be stable).
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "framework/param/builder.h"
-#include "framework/param/registry.h"
-#include "framework/state/manager.h"
+#include "fuzz/common/larkspan_in_process.h"
+#include "hosting/host_object.h"
+#include "hosting/memory_stream.h"
 
 namespace {
 
-using namespace kestle;
+using kestle::hosting::MemoryStream;
+using kestle::hosting::PluginInstance;
+using kestle::hosting::Ref;
 
-// A fresh bank: magic, program 0, nine zeros.
-std::vector<uint8_t> initialBank() {
-  std::vector<uint8_t> bank(41, 0);
-  std::memcpy(bank.data(), "LKS1", 4);
-  return bank;
+void require(bool condition) {
+  if (!condition) __builtin_trap();
 }
 
-struct Effect {
-  std::shared_ptr<param::Registry> registry = std::make_shared<param::Registry>();
-  std::vector<std::shared_ptr<param::Parameter>> params;
-  std::vector<uint8_t> bank = initialBank();
+Steinberg::tresult load(PluginInstance& instance, const std::vector<uint8_t>& bytes,
+                        bool withTell) {
+  auto stream = Ref<MemoryStream>::adopt(new MemoryStream(bytes));
+  if (!withTell) stream->faults.tellResult = Steinberg::kNotImplemented;
+  return instance.component()->setState(stream.get());
+}
 
-  Effect() {
-    params.push_back(param::New(0, "Delay Length").Range(0, 1000).Default(100).Build());
-    params.push_back(param::New(1, "Dry Mix").Range(0, 100).Default(0).Build());
-    params.push_back(param::New(2, "Wet Mix").Range(0, 100).Default(100).Build());
-    params.push_back(
-        param::Choice(3, "Program", {{0, "Init", {}}, {1, "Init", {}}, {2, "Init", {}}}).Build());
-    if (registry->Add(std::span<const std::shared_ptr<param::Parameter>>(params))) __builtin_trap();
-  }
+// Three instances serve every input; loading a fresh instance's state first puts each back to
+// where a new instance starts, because a state carries every parameter and the whole bank.
+struct Instances {
+  std::unique_ptr<PluginInstance> sized = fuzzing::newQuillon();
+  std::unique_ptr<PluginInstance> chunked = fuzzing::newQuillon();
+  std::unique_ptr<PluginInstance> copy = fuzzing::newQuillon();
+  const std::vector<uint8_t> fresh = fuzzing::savedState(*sized);
 
-  // The program bank's rules: exactly 41 bytes, magic, active index below 3, nine values in
-  // [0, 1]; only a valid block changes anything.
-  Error loadBank(ByteReader& r) {
-    static const Error invalid = Error::New("invalid program state");
-    std::vector<uint8_t> block(42);
-    size_t got = 0;
-    while (got < block.size()) {
-      Result<size_t> n = r.read(std::span(block).subspan(got));
-      if (!n.ok()) {
-        if (is(n.error(), ErrEOF)) break;
-        return n.error();
-      }
-      got += *n;
+  void reset() {
+    for (PluginInstance* i : {sized.get(), chunked.get(), copy.get()}) {
+      require(load(*i, fresh, true) == Steinberg::kResultOk);
     }
-    if (got != 41 || std::memcmp(block.data(), "LKS1", 4) != 0 || block[4] >= 3) return invalid;
-    float slots[9];
-    std::memcpy(slots, block.data() + 5, sizeof(slots));
-    for (float v : slots) {
-      if (!(v >= 0 && v <= 1)) return invalid;
-    }
-    for (int j = 0; j < 3; ++j)
-      params[static_cast<size_t>(j)]->SetNormalized(slots[3 * block[4] + j]);
-    block.resize(41);
-    bank = block;
-    return {};
-  }
-
-  Error saveBank(ByteWriter& w) const { return w.write(bank); }
-
-  std::vector<uint64_t> snapshot() const {
-    std::vector<uint64_t> out;
-    for (const auto& p : params) out.push_back(std::bit_cast<uint64_t>(p->GetNormalized()));
-    out.insert(out.end(), bank.begin(), bank.end());
-    return out;
-  }
-
-  state::Manager manager(bool withLoader) {
-    state::Manager m = state::NewManager(registry.get());
-    m.SetCustomSaveFunc([this](ByteWriter& w) { return saveBank(w); });
-    if (withLoader) m.SetCustomLoadFunc([this](ByteReader& r) { return loadBank(r); });
-    return m;
   }
 };
-
-void check(const uint8_t* data, size_t size, bool withLoader) {
-  Effect fx;
-  const std::vector<uint64_t> before = fx.snapshot();
-  MemoryReader in(std::span(data, size));
-  Error err = fx.manager(withLoader).Load(in);
-  if (err && err != state::ErrNoCustomLoader && fx.snapshot() != before) __builtin_trap();
-  for (const auto& p : fx.params) {
-    const double v = p->GetNormalized();
-    if (!(v >= 0 && v <= 1)) __builtin_trap();
-  }
-  if (err) return;
-
-  MemoryWriter saved;
-  if (fx.manager(true).Save(saved)) __builtin_trap();
-  Effect copy;
-  MemoryReader again(saved.bytes());
-  if (copy.manager(true).Load(again)) __builtin_trap();
-  if (copy.snapshot() != fx.snapshot()) __builtin_trap();
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  check(data, size, true);
-  check(data, size, false);
+  // Kept for the life of the process, never destroyed at exit.
+  static Instances& instances = *new Instances;
+  instances.reset();
+  const std::vector<uint8_t> input(data, data + size);
+
+  const Steinberg::tresult r = load(*instances.sized, input, true);
+  require(load(*instances.chunked, input, false) == r);
+  const std::vector<uint8_t> saved = fuzzing::savedState(*instances.sized);
+  require(fuzzing::savedState(*instances.chunked) == saved);
+  if (r != Steinberg::kResultOk) {
+    require(saved == instances.fresh);
+    return 0;
+  }
+
+  require(saved.size() == 115);
+  require(load(*instances.copy, saved, true) == Steinberg::kResultOk);
+  require(fuzzing::savedState(*instances.copy) == saved);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "support/format.h"
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -71,6 +72,28 @@ std::string withSign(std::string body, double v, const Directive& directive) {
   return body;
 }
 
+// printf's fixed, exponent and general forms with a precision, written by to_chars: the same
+// digits printf gives in the "C" locale, whatever locale the host process has set.
+std::string withPrecision(double v, char verb, int precision) {
+  const char lower = static_cast<char>(verb | 0x20);
+  const std::chars_format form = lower == 'f'   ? std::chars_format::fixed
+                                 : lower == 'e' ? std::chars_format::scientific
+                                                : std::chars_format::general;
+  std::string buf(64, '\0');
+  for (;;) {
+    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v, form, precision);
+    if (ec == std::errc()) {
+      buf.resize(static_cast<size_t>(end - buf.data()));
+      break;
+    }
+    buf.resize(buf.size() * 2);
+  }
+  if (verb != lower) {
+    for (char& c : buf) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return buf;
+}
+
 std::string formatFloat(double v, bool isFloat, const Directive& directive) {
   char verb = directive.verb == 'v' ? 'g' : directive.verb;
   if (std::isnan(v)) return withSign("NaN", v, directive);
@@ -79,15 +102,8 @@ std::string formatFloat(double v, bool isFloat, const Directive& directive) {
     std::string s = isFloat ? shortest(static_cast<float>(v)) : shortest(v);
     return withSign(std::move(s), v, directive);
   }
-  std::string f = "%";
-  if (directive.plus) f += '+';
-  if (directive.space) f += ' ';
-  if (directive.sharp) f += '#';
-  if (directive.precision >= 0) f += "." + std::to_string(directive.precision);
-  f += verb;
-  char buf[512];
-  std::snprintf(buf, sizeof buf, f.c_str(), v);
-  return normaliseExponent(buf);
+  const int precision = directive.precision < 0 ? 6 : directive.precision;
+  return withSign(normaliseExponent(withPrecision(v, verb, precision)), v, directive);
 }
 
 std::string formatInteger(const FormatArg& a, const Directive& directive) {

@@ -4,7 +4,8 @@
 //   %q  a text in double quotes with backslash escapes
 //   %d %x %X %s %g %e %f %c  as in printf, with flags, width and precision (%08X, %.4g, %-6s)
 //   %%  a percent sign
-// %g without a precision prints the shortest round-trip digits, like %v.
+// %g without a precision prints the shortest round-trip digits, like %v. Numbers never follow the
+// process locale: the decimal point is always "." (floats take the flags - + space 0, not #).
 #pragma once
 
 #include <cstdint>

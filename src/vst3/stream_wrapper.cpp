@@ -62,12 +62,17 @@ Result<int64_t> StreamWrapper::Tell() {
 
 Result<std::vector<uint8_t>> StreamWrapper::ReadAll() {
   if (stream_ == nullptr) return ErrNilStream;
+  // A negative position, or an end before the start, is as good as a failed call: the host's
+  // positions cannot size the read, and their difference could overflow.
   Result<int64_t> start = Tell();
-  if (!start) return readAllChunked();
+  if (!start || *start < 0) return readAllChunked();
   Result<int64_t> end = Seek(0, Steinberg::IBStream::kIBSeekEnd);
-  if (!end) return readAllChunked();
+  if (!end || *end < *start) {
+    if (end) Seek(*start, Steinberg::IBStream::kIBSeekSet);
+    return readAllChunked();
+  }
   const int64_t remaining = *end - *start;
-  if (remaining <= 0) {
+  if (remaining == 0) {
     Result<int64_t> back = Seek(*start, Steinberg::IBStream::kIBSeekSet);
     if (!back) return back.error();
     return std::vector<uint8_t>{};

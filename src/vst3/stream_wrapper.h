@@ -36,7 +36,8 @@ class StreamWrapper {
   Result<int64_t> Seek(int64_t position, int32_t mode);
   Result<int64_t> Tell();
   // Everything from the current position to the end, at most kMaxStreamBytes. Sized from tell
-  // and seek when the host supports them, else read in 4096-byte chunks.
+  // and seek when the host supports them and its positions make sense (none negative, the end not
+  // before the start), else read in 4096-byte chunks.
   Result<std::vector<uint8_t>> ReadAll();
 
  private:

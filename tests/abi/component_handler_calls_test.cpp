@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "c_table.h"
 #include "hosting/component_handler.h"
 
@@ -13,6 +15,7 @@ using hosting::ComponentHandlerRecorder;
 using hosting::HandlerCall;
 using hosting::Ref;
 using Kind = HandlerCall::Kind;
+using Steinberg::tresult;
 
 TEST(ComponentHandlerCalls, EditsReachTheHostWithTheirArguments) {
   auto h = Ref<ComponentHandlerRecorder>::adopt(new ComponentHandlerRecorder());
@@ -55,6 +58,54 @@ TEST(ComponentHandlerCalls, SetDirtyNeedsTheSecondHandlerInterface) {
   ASSERT_EQ(dirty.size(), 1u);
   EXPECT_TRUE(dirty[0].state);
   EXPECT_EQ(hosting::refCount(h->unknown()), 1);
+}
+
+// A C host's IComponentHandler whose queryInterface hands out a C IComponentHandler2 with the
+// slots the test fills: setDirty and release may be empty.
+struct CHandlerPair {
+  struct Object {
+    void* const* table;
+    CHandlerPair* pair;
+  };
+  static tresult query(Object* self, const Steinberg::TUID, void** obj) {
+    *obj = &self->pair->second;
+    return Steinberg::kResultOk;
+  }
+  static Steinberg::uint32 release(Object* self) { return --self->pair->refs; }
+  static tresult setDirty(Object* self, Steinberg::TBool) {
+    ++self->pair->dirtyCalls;
+    return Steinberg::kResultOk;
+  }
+
+  CHandlerPair(bool withSetDirty, bool withRelease) {
+    secondSlots[2] = withRelease ? reinterpret_cast<void*>(&release) : nullptr;
+    secondSlots[3] = withSetDirty ? reinterpret_cast<void*>(&setDirty) : nullptr;
+  }
+  std::array<void*, 6> firstSlots{reinterpret_cast<void*>(&query)};
+  std::array<void*, 5> secondSlots{};
+  Object first{firstSlots.data(), this};
+  Object second{secondSlots.data(), this};
+  int refs = 1;  // the one the query hands out
+  int dirtyCalls = 0;
+};
+
+TEST(ComponentHandlerCalls, SetDirtyCallsOnlyFilledSlotsOfTheSecondInterface) {
+  struct Case {
+    bool setDirty, release;
+    tresult answer;
+  } cases[] = {
+      {true, true, Steinberg::kResultOk},
+      {false, true, Steinberg::kNotImplemented},
+      {true, false, Steinberg::kResultOk},
+      {false, false, Steinberg::kNotImplemented},
+  };
+  for (const Case& c : cases) {
+    CHandlerPair pair(c.setDirty, c.release);
+    auto* h = reinterpret_cast<IComponentHandler*>(&pair.first);
+    EXPECT_EQ(componentHandler_setDirty(h), c.answer);
+    EXPECT_EQ(pair.dirtyCalls, c.setDirty ? 1 : 0);
+    EXPECT_EQ(pair.refs, c.release ? 0 : 1);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The accessors for host parameter queues, event lists and reference counts: neutral answers for
-// unusable objects, and exactly one host call otherwise.
+// The accessors for host parameter queues, event lists, streams and reference counts: neutral
+// answers for unusable objects, and exactly one host call otherwise.
 #include "abi/host/host_objects.h"
 
 #include <gtest/gtest.h>
 
+#include "abi/host/stream_calls.h"
 #include "abi/host/table.h"
 #include "c_table.h"
 #include "hosting/event_list.h"
@@ -18,8 +19,8 @@ using Steinberg::kResultOk;
 using testing::CTable;
 
 TEST(HostObjects, UnusableObjectsGetNeutralAnswers) {
-  CTable<6> empty;  // a table with every slot empty
-  CTable<6> tableless;
+  CTable<8> empty;  // a table with every slot empty
+  CTable<8> tableless;
   tableless.object.table = nullptr;
   for (auto* t : {&empty, &tableless}) {
     EXPECT_EQ(getParameterChangeCount(t->as<IParameterChanges>()), 0);
@@ -35,6 +36,14 @@ TEST(HostObjects, UnusableObjectsGetNeutralAnswers) {
     addOutputNote(t->as<IEventList>(), 0, 0, 60, 100, true);
     funknown_addRef(t->as<Steinberg::FUnknown>());
     funknown_release(t->as<Steinberg::FUnknown>());
+    uint8_t byte = 0;
+    int32_t count = 0;
+    Steinberg::int64 position = 0;
+    auto* stream = t->as<IBStream>();
+    EXPECT_EQ(stream_read(stream, &byte, 1, &count), Steinberg::kNotImplemented);
+    EXPECT_EQ(stream_write(stream, &byte, 1, &count), Steinberg::kNotImplemented);
+    EXPECT_EQ(stream_seek(stream, 0, 0, &position), Steinberg::kNotImplemented);
+    EXPECT_EQ(stream_tell(stream, &position), Steinberg::kNotImplemented);
   }
   EXPECT_EQ(getParameterChangeCount(nullptr), 0);
   EXPECT_EQ(getEventCount(nullptr), 0);

@@ -35,8 +35,40 @@ TEST_F(Tool, HelpExplainsEachSubcommand) {
   for (const char* word : {"--automate", "--set", "--block", "--tail", "--state-out", "0.5n"}) {
     EXPECT_NE(render.out.find(word), std::string::npos) << word;
   }
+  for (const char* command : {"info", "render", "state", "bench", "signal"}) {
+    ToolRun help = run({command, "--help"});
+    EXPECT_EQ(help.code, 0) << command;
+    EXPECT_NE(help.out.find("Exit codes: 0 success"), std::string::npos) << command;
+  }
   EXPECT_EQ(run({}).code, 2);
   EXPECT_EQ(run({"frobnicate"}).code, 2);
+}
+
+// The warning counts the points in words that agree with the count.
+TEST_F(Tool, AutomationPastTheEndIsAWarningWithItsCount) {
+  const std::string in = makeInput("in.wav", 2, 100);
+  const std::string out = (dir_ / "out.wav").string();
+  struct Case {
+    std::vector<std::string> points;
+    const char* warning;
+  } cases[] = {
+      {{"Gain@500=0.5n"},
+       "kestle-host: warning: 1 automation point lies past the end of the input and was not "
+       "applied\n"},
+      {{"Gain@500=0.5n", "Gain@600=0.25n"},
+       "kestle-host: warning: 2 automation points lie past the end of the input and were not "
+       "applied\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"render", bundle_, "-i", in, "-o", out, "--tail", "0"};
+    for (const std::string& p : c.points) {
+      args.push_back("--automate");
+      args.push_back(p);
+    }
+    ToolRun r = run(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, c.warning);
+  }
 }
 
 TEST_F(Tool, InfoListsClassesAndParameters) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <numeric>
 
 #include "hosting/host_object.h"
@@ -149,6 +152,60 @@ TEST(StreamWrapper, ReadAllRefusesStreamsAboveTheBound) {
   ASSERT_FALSE(all.ok());
   EXPECT_EQ(all.error().message(), "invalid length");
   EXPECT_EQ(s->reads, 0);
+}
+
+// A host whose positions are nonsense: tell and the end seek answer what the test says, every seek
+// succeeds without moving, and reads serve the content from the start.
+class LyingStream final : public hosting::HostObject<Steinberg::IBStream> {
+ public:
+  LyingStream(std::vector<uint8_t> content, int64_t start, int64_t end)
+      : content_(std::move(content)), start_(start), end_(end) {}
+  Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 n,
+                                     Steinberg::int32* got) override {
+    requests.push_back(n);
+    const auto count = std::min<size_t>(static_cast<size_t>(n), content_.size() - position_);
+    std::memcpy(buffer, content_.data() + position_, count);
+    position_ += count;
+    *got = static_cast<Steinberg::int32>(count);
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult PLUGIN_API write(void*, Steinberg::int32, Steinberg::int32*) override {
+    return Steinberg::kResultFalse;
+  }
+  Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode,
+                                     Steinberg::int64* result) override {
+    *result = mode == Steinberg::IBStream::kIBSeekEnd ? end_ : pos;
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override {
+    *pos = start_;
+    return Steinberg::kResultOk;
+  }
+  std::vector<int32_t> requests;
+
+ private:
+  std::vector<uint8_t> content_;
+  size_t position_ = 0;
+  int64_t start_, end_;
+};
+
+TEST(StreamWrapper, NegativeOrInvertedPositionsFallBackToTheChunkedRead) {
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  struct Case {
+    int64_t start, end;
+  } cases[] = {
+      {kMin + 1, 10}, {10, kMin + 1},  // end minus start overflows either way
+      {-1, 20},       {0, -1},         // a negative position
+      {kMax, 0},      {100, 10},       // the end before the start
+  };
+  for (const Case& c : cases) {
+    auto s = Ref<LyingStream>::adopt(new LyingStream(counting(20), c.start, c.end));
+    Result<std::vector<uint8_t>> all = StreamWrapper(s.get()).ReadAll();
+    ASSERT_TRUE(all.ok()) << c.start << " " << c.end;
+    EXPECT_EQ(*all, counting(20)) << c.start << " " << c.end;
+    EXPECT_EQ(s->requests, (std::vector<int32_t>{4096})) << c.start << " " << c.end;
+  }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ int run(int argc, char** argv) {
   renderCmd->add_option("--tail", render.tail,
                         "seconds of silence to render after the input, or auto for the plug-in's own tail")
       ->capture_default_str();
-  renderCmd->footer(kValueHelp);
+  renderCmd->footer(std::string(kValueHelp) + "\n\n" + kExitCodes);
 
   StateOptions state;
   CLI::App* stateCmd = app.add_subcommand(
@@ -76,7 +76,7 @@ int run(int argc, char** argv) {
   stateCmd->add_flag("--check", state.check, "also load the state into the plug-in");
   stateCmd->add_flag("--save", state.save,
                      "instead write the state of a fresh instance, after --state-in, --program and --set");
-  stateCmd->footer(kValueHelp);
+  stateCmd->footer(std::string(kValueHelp) + "\n\n" + kExitCodes);
 
   BenchOptions bench;
   CLI::App* benchCmd = app.add_subcommand(

@@ -103,9 +103,12 @@ struct Render {
       rendered = position;
       progress.update(position);
     }
-    if (schedule.pending() > 0) {
-      std::fprintf(stderr, "kestle-host: %zu automation points lie past the end and were not delivered\n",
-                   schedule.pending());
+    if (const size_t late = schedule.pending(); late == 1) {
+      std::fprintf(stderr, "kestle-host: warning: 1 automation point lies past the end of the "
+                           "input and was not applied\n");
+    } else if (late > 1) {
+      std::fprintf(stderr, "kestle-host: warning: %zu automation points lie past the end of the "
+                           "input and were not applied\n", late);
     }
     return {};
   }

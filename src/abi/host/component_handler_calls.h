@@ -18,8 +18,8 @@ tresult componentHandler_performEdit(IComponentHandler* handler, uint32_t id, do
 tresult componentHandler_endEdit(IComponentHandler* handler, uint32_t id);
 // restartComponent with kLatencyChanged; nothing for an unusable handler.
 void componentHandler_latencyChanged(IComponentHandler* handler);
-// Asks for IComponentHandler2 and calls setDirty(true) on it. kNotImplemented when the query slot
-// is missing or the query fails. handler and its table must not be null.
+// Asks for IComponentHandler2 and calls setDirty(true) on it, then releases it. kNotImplemented
+// when the query slot is missing, the query fails or the answer has no setDirty.
 tresult componentHandler_setDirty(IComponentHandler* handler);
 
 // kInvalidArgument: how the core obtains that code for the editor's host calls.

@@ -16,22 +16,27 @@ constexpr size_t queueId = 3, queueCount = 4, queuePoint = 5;
 constexpr size_t eventCount = 3, eventGet = 4, eventAdd = 5;
 }  // namespace slot
 
+KESTLE_HOST_CALL
 int32_t getParameterChangeCount(IParameterChanges* changes) {
   return usable(changes, slot::changesCount) ? changes->getParameterCount() : 0;
 }
 
+KESTLE_HOST_CALL
 IParamValueQueue* getParameterData(IParameterChanges* changes, int32_t index) {
   return usable(changes, slot::changesData) ? changes->getParameterData(index) : nullptr;
 }
 
+KESTLE_HOST_CALL
 uint32_t getParameterId(IParamValueQueue* queue) {
   return usable(queue, slot::queueId) ? queue->getParameterId() : 0;
 }
 
+KESTLE_HOST_CALL
 int32_t getPointCount(IParamValueQueue* queue) {
   return usable(queue, slot::queueCount) ? queue->getPointCount() : 0;
 }
 
+KESTLE_HOST_CALL
 tresult getPoint(IParamValueQueue* queue, int32_t index, int32_t* sampleOffset, double* value) {
   if (!usable(queue, slot::queuePoint) || sampleOffset == nullptr || value == nullptr) {
     return kResultFalse;
@@ -42,10 +47,12 @@ tresult getPoint(IParamValueQueue* queue, int32_t index, int32_t* sampleOffset, 
   return r;
 }
 
+KESTLE_HOST_CALL
 int32_t getEventCount(IEventList* list) {
   return usable(list, slot::eventCount) ? list->getEventCount() : 0;
 }
 
+KESTLE_HOST_CALL
 tresult getEvent(IEventList* list, int32_t index, Event* event) {
   if (!usable(list, slot::eventGet) || event == nullptr) return kResultFalse;
   return list->getEvent(index, *event);
@@ -61,6 +68,7 @@ NoteOffEvent* getNoteOffEvent(Event* event) {
   return &event->noteOff;
 }
 
+KESTLE_HOST_CALL
 void addOutputNote(IEventList* list, int32_t sampleOffset, int16_t channel, int16_t pitch,
                    uint8_t velocity, bool noteOn) {
   if (!usable(list, slot::eventAdd)) return;
@@ -82,10 +90,12 @@ float** getChannelBuffers32(AudioBusBuffers* buffers) {
   return buffers->channelBuffers32;
 }
 
+KESTLE_HOST_CALL
 void funknown_addRef(Steinberg::FUnknown* obj) {
   if (usable(obj, slot::addRef)) obj->addRef();
 }
 
+KESTLE_HOST_CALL
 void funknown_release(Steinberg::FUnknown* obj) {
   if (usable(obj, slot::release)) obj->release();
 }

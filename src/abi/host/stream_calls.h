@@ -1,5 +1,6 @@
 // Interface layer: the four IBStream calls. Used only by the stream wrapper of the framework core,
-// and only with a non-null stream; each answers the host's result.
+// and only with a non-null stream; each answers the host's result, or kNotImplemented when the
+// stream has no table or leaves that slot empty (hosts written in C may). Any thread.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,11 @@ bool usable(const void* obj, size_t slot);
 
 }  // namespace kestle::abi
 
+// Marks a function that calls into host objects. Their tables may be laid out by a C host and then
+// carry none of the C++ type information that UndefinedBehaviorSanitizer's dynamic-type check
+// reads, so that check does not apply to these calls.
+#define KESTLE_HOST_CALL __attribute__((no_sanitize("vptr")))
+
 namespace kestle::abi {
 
 // True for a null address. The SDK's interface classes take some host records by reference, yet

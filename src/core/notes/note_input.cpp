@@ -1,7 +1,7 @@
 // Host note events in: conversion, per-block collection, per-range publishing (framework core).
 #include "core/notes/note_input.h"
 
-#include "core/notes/host_event_list.h"
+#include "abi/host/host_objects.h"
 
 namespace kestle::core {
 
@@ -38,10 +38,10 @@ void collectInputEvents(Steinberg::Vst::IEventList* list, Steinberg::Vst::Event&
                         std::vector<midi::Event>& blockEvents) {
   blockEvents.clear();
   if (list == nullptr) return;
-  const int32_t count = getEventCount(list);
+  const int32_t count = abi::getEventCount(list);
   midi::Event converted;
   for (int32_t i = 0; i < count; ++i) {
-    if (getEvent(list, i, &cEvent) != Steinberg::kResultOk) continue;
+    if (abi::getEvent(list, i, &cEvent) != Steinberg::kResultOk) continue;
     if (convertHostEvent(cEvent, converted)) blockEvents.push_back(converted);
   }
 }

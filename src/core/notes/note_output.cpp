@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/notes/host_event_list.h"
+#include "abi/host/host_objects.h"
 
 namespace kestle::core {
 
@@ -27,8 +27,8 @@ void sendOutputNotes(Steinberg::Vst::IEventList* list,
     if (e.Offset < 0 || e.Offset >= length || e.Note() >= 128 || e.Velocity() >= 128) continue;
     if (e.Channel > 15) continue;
     if (e.Type != midi::EventType::NoteOff && e.Type != midi::EventType::NoteOn) continue;
-    addOutputNote(list, base + e.Offset, e.Channel, e.Note(), e.Velocity(),
-                  e.Type == midi::EventType::NoteOn);
+    abi::addOutputNote(list, base + e.Offset, e.Channel, e.Note(), e.Velocity(),
+                       e.Type == midi::EventType::NoteOn);
   }
   outputEvents.clear();
   ctx.ClearOutputEvents();

@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <iterator>
-#include <string>
 
 #include "framework/param/errors.h"
 #include "support/format.h"
@@ -31,6 +30,29 @@ char32_t foldASCII(char32_t c) {
   return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
 
+// Whether a decimal number that from_chars found out of range is at least 1 in magnitude: then it
+// overflowed, otherwise it underflowed. Decided from the text alone, the number being valid: the
+// power of ten of its first non-zero digit plus its exponent.
+bool atLeastOne(std::string_view number) {
+  const size_t e = number.find_first_of("eE");
+  const std::string_view mantissa = number.substr(0, e);
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  int64_t power = first < point ? static_cast<int64_t>(point - first) - 1
+                                : -static_cast<int64_t>(first - point);
+  int64_t exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = number.substr(e + 1);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+    // Saturates: any exponent beyond a billion decides the answer on its own.
+    for (char c : digits) exponent = std::min<int64_t>(exponent * 10 + (c - '0'), 1000000000);
+    if (negative) exponent = -exponent;
+  }
+  return power + exponent >= 0;
+}
+
 }  // namespace
 
 Result<double> parseDecimal(std::string_view text) {
@@ -50,10 +72,9 @@ Result<double> parseDecimal(std::string_view text) {
   auto [ptr, ec] = std::from_chars(digits.data(), end, value, std::chars_format::general);
   if (ptr != end || ec == std::errc::invalid_argument) return syntaxError(text);
   if (ec == std::errc::result_out_of_range) {
-    // Overflow is an error; underflow is a tiny value. strtod tells the two apart.
-    std::string copy(digits);
-    value = std::strtod(copy.c_str(), nullptr);
-    if (std::isinf(value)) return errorf("parse number %q: %w", text, ErrRange);
+    // Out of range is either too large (an error) or too small (nearest value: zero).
+    if (atLeastOne(digits)) return errorf("parse number %q: %w", text, ErrRange);
+    value = 0;
   }
   return negative ? -value : value;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/notes/host_event_list.h"
+#include <array>
+
+#include "core/notes/note_input.h"
 #include "fake_event_list.h"
 
 namespace kestle::core {
@@ -31,8 +33,18 @@ size_t queued(const process::Context& ctx) {
   return ctx.AppendOutputEvents(out).size();
 }
 
-TEST(MakeOutputNote, FillsTheHostRecord) {
-  Event on = makeOutputNote(37, 15, 127, 64, true);
+TEST(SendOutputNotes, FillsTheHostRecord) {
+  auto ctx = process::NewContext(64, nullptr);
+  ctx->SetNumSamples(64);
+  ctx->AddOutputEvent(note(midi::EventType::NoteOn, 15, 127, 64, 37));
+  ctx->AddOutputEvent(note(midi::EventType::NoteOff, 3, 60, 127, 40));
+  FakeEventList list;
+  std::vector<midi::Event> scratch;
+  reserveNoteOutput(*ctx, scratch, std::nullopt);
+  sendOutputNotes(&list, eventOutput(), *ctx, scratch, 0);
+  ASSERT_EQ(list.added.size(), 2u);
+
+  const Event& on = list.added[0];
   EXPECT_EQ(on.busIndex, 0);
   EXPECT_EQ(on.sampleOffset, 37);
   EXPECT_EQ(on.ppqPosition, 0);
@@ -45,7 +57,7 @@ TEST(MakeOutputNote, FillsTheHostRecord) {
   EXPECT_EQ(on.noteOn.length, 0);
   EXPECT_EQ(on.noteOn.noteId, -1);
 
-  Event off = makeOutputNote(0, 3, 60, 127, false);
+  const Event& off = list.added[1];
   EXPECT_EQ(off.type, Event::kNoteOffEvent);
   EXPECT_EQ(off.noteOff.channel, 3);
   EXPECT_EQ(off.noteOff.pitch, 60);
@@ -132,17 +144,54 @@ TEST(ReserveNoteOutput, AtLeast128OrTheProcessorsLargerFigure) {
   }
 }
 
-TEST(HostEventList, NullListsAreHarmless) {
-  Event e = makeOutputNote(1, 2, 3, 4, true);
-  const Event before = e;
-  EXPECT_EQ(getEventCount(nullptr), 0);
-  EXPECT_EQ(getEvent(nullptr, 0, &e), Steinberg::kResultFalse);
-  FakeEventList list;
-  list.events = {testing::hostNoteOn(0, 0, 0, 0)};
-  EXPECT_EQ(getEvent(&list, 0, nullptr), Steinberg::kResultFalse);
-  EXPECT_EQ(getEvent(&list, 0, &e), Steinberg::kResultOk);
-  EXPECT_NE(e.sampleOffset, before.sampleOffset);
-  addOutputNote(nullptr, 0, 0, 60, 100, true);
+// An event list the way a C host builds one: a table of plain functions taking the object first,
+// any of which may be left empty; the filled ones forward to a FakeEventList.
+struct CEventList {
+  void* const* table;
+  FakeEventList* real;
+
+  static Steinberg::int32 count(CEventList* self) { return self->real->getEventCount(); }
+  static Steinberg::tresult get(CEventList* self, Steinberg::int32 i, Event* e) {
+    return self->real->getEvent(i, *e);
+  }
+  static Steinberg::tresult add(CEventList* self, Event* e) { return self->real->addEvent(*e); }
+  static Steinberg::uint32 refs(CEventList*) { return 1; }
+  static Steinberg::tresult query(CEventList*, const Steinberg::TUID, void** obj) {
+    *obj = nullptr;
+    return Steinberg::kNoInterface;
+  }
+};
+
+// Such a list without a table, or with any slot empty, is harmless: the events behind a missing
+// slot are not seen, notes for a missing addEvent are not sent, and nothing crashes.
+TEST(NoteEvents, HostListsWithEmptySlotsAreHarmless) {
+  constexpr int kTableless = -1, kCount = 3, kGet = 4, kAdd = 5;
+  for (int missing = kTableless; missing <= kAdd; ++missing) {
+    std::array<void*, 6> slots = {
+        reinterpret_cast<void*>(&CEventList::query), reinterpret_cast<void*>(&CEventList::refs),
+        reinterpret_cast<void*>(&CEventList::refs),  reinterpret_cast<void*>(&CEventList::count),
+        reinterpret_cast<void*>(&CEventList::get),   reinterpret_cast<void*>(&CEventList::add)};
+    if (missing >= 0) slots[static_cast<size_t>(missing)] = nullptr;
+    FakeEventList real;
+    real.events = {testing::hostNoteOn(0, 0, 60, 1.0f)};
+    CEventList object{missing == kTableless ? nullptr : slots.data(), &real};
+    auto* list = reinterpret_cast<Steinberg::Vst::IEventList*>(&object);
+
+    Event cEvent{};
+    std::vector<midi::Event> blockEvents;
+    collectInputEvents(list, cEvent, blockEvents);
+    const bool readable = missing != kTableless && missing != kCount && missing != kGet;
+    EXPECT_EQ(blockEvents.size(), readable ? 1u : 0u) << "missing slot " << missing;
+
+    auto ctx = process::NewContext(64, nullptr);
+    ctx->SetNumSamples(32);
+    ctx->AddOutputEvent(midi::NewNoteOn(0, 60, 100));
+    std::vector<midi::Event> scratch;
+    reserveNoteOutput(*ctx, scratch, std::nullopt);
+    sendOutputNotes(list, eventOutput(), *ctx, scratch, 0);
+    const bool writable = missing != kTableless && missing != kAdd;
+    EXPECT_EQ(real.added.size(), writable ? 1u : 0u) << "missing slot " << missing;
+  }
 }
 
 }  // namespace
