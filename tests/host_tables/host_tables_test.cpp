@@ -3,6 +3,7 @@
 // never crashes, never calls an empty slot, and gives the answer a missing call calls for: no
 // count is zero, no queue or point is nothing, a stream without tell or seek is read in chunks,
 // one without read or write fails cleanly.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -124,8 +125,12 @@ void componentHandler(e2e::Quillon& q, int missing) {
   EXPECT_EQ(q.processor()->setProcessing(false), kResultOk);
   EXPECT_EQ(q.controller()->setParamNormalized(kProgram, 1.0), kResultOk);
   EXPECT_EQ(q.controller()->setComponentHandler(nullptr), kResultOk);
-  EXPECT_EQ(handler.calls[1], present(missing, 1) ? 1 : 0);
-  EXPECT_EQ(handler.calls[2], present(missing, 2) ? 1 : 0);
+  // Every hold (the stored one, and the short ones for telling the host of a program switch)
+  // takes one addRef and gives one release, each only through its filled slot.
+  const int holds = std::max(handler.calls[1], handler.calls[2]);
+  EXPECT_EQ(holds >= 1, present(missing, 1) || present(missing, 2));
+  EXPECT_EQ(handler.calls[1], present(missing, 1) ? holds : 0);
+  EXPECT_EQ(handler.calls[2], present(missing, 2) ? holds : 0);
 }
 
 struct Row {
