@@ -169,8 +169,8 @@ TEST_F(Handler, MarkEditorDirtyNeedsAHandlerThatAcceptsSetDirty) {
 TEST_F(Handler, EditorEditsAreGesturesOnTheSharedParameters) {
   auto handler = recorder();
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
-  const EditorParameters params(*probe.wrapper);
-  const EditorParameters copy = params;
+  const editor::EditorParameters params = editorParametersFor(*probe.wrapper);
+  const editor::EditorParameters copy = params;
   probe.record().clear();
   EXPECT_FALSE(params.BeginEdit(kMix));
   EXPECT_FALSE(copy.PerformEdit(kMix, 1.5));
@@ -197,7 +197,7 @@ TEST_F(Handler, EditorEditsAreGesturesOnTheSharedParameters) {
 TEST_F(Handler, EditorEditsRefuseUnknownIdsAndUnusableValues) {
   auto handler = recorder();
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
-  const EditorParameters params(*probe.wrapper);
+  const editor::EditorParameters params = editorParametersFor(*probe.wrapper);
   ASSERT_FALSE(params.PerformEdit(kMix, 0.25));
   handler->clear();
   for (double bad :
@@ -212,7 +212,7 @@ TEST_F(Handler, EditorEditsRefuseUnknownIdsAndUnusableValues) {
 }
 
 TEST_F(Handler, EditorEditsWithoutAHandlerStillChangeTheValue) {
-  const EditorParameters params(*probe.wrapper);
+  const editor::EditorParameters params = editorParametersFor(*probe.wrapper);
   EXPECT_FALSE(params.BeginEdit(kDelay));
   EXPECT_FALSE(params.PerformEdit(kDelay, 0.5));
   EXPECT_FALSE(params.EndEdit(kDelay));
@@ -220,9 +220,9 @@ TEST_F(Handler, EditorEditsWithoutAHandlerStillChangeTheValue) {
 }
 
 TEST_F(Handler, EditorEditsWithoutAnInstanceAreRefused) {
-  const EditorParameters unbound;
+  const editor::EditorParameters unbound;
   EXPECT_EQ(unbound.BeginEdit(kMix), vst3::ErrInvalidArgument);
-  const EditorParameters params(*probe.wrapper);
+  const editor::EditorParameters params = editorParametersFor(*probe.wrapper);
   probe.release();
   EXPECT_EQ(params.BeginEdit(kMix), vst3::ErrInvalidArgument);
   EXPECT_EQ(params.PerformEdit(kMix, 0.5), vst3::ErrInvalidArgument);

@@ -1,0 +1,39 @@
+// Interface layer: checked calls on the host's plug frame and run loop.
+#include "abi/view/frame_calls.h"
+
+#include "abi/host/host_objects.h"
+#include "abi/host/table.h"
+
+namespace kestle::abi {
+
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::Linux::IRunLoop;
+using Steinberg::Linux::ITimerHandler;
+
+namespace slot {
+constexpr size_t query = 0, resizeView = 3;
+constexpr size_t registerTimer = 5, unregisterTimer = 6;
+}  // namespace slot
+
+tresult plugFrame_resizeView(IPlugFrame* frame, IPlugView* view, ViewRect* rect) {
+  return usable(frame, slot::resizeView) ? frame->resizeView(view, rect) : kResultFalse;
+}
+
+IRunLoop* plugFrame_runLoop(IPlugFrame* frame) {
+  if (!usable(frame, slot::query)) return nullptr;
+  void* obj = nullptr;
+  if (frame->queryInterface(IRunLoop::iid, &obj) != kResultOk) return nullptr;
+  return static_cast<IRunLoop*>(obj);
+}
+
+tresult runLoop_registerTimer(IRunLoop* loop, ITimerHandler* handler, uint64_t milliseconds) {
+  return usable(loop, slot::registerTimer) ? loop->registerTimer(handler, milliseconds)
+                                           : kResultFalse;
+}
+
+tresult runLoop_unregisterTimer(IRunLoop* loop, ITimerHandler* handler) {
+  return usable(loop, slot::unregisterTimer) ? loop->unregisterTimer(handler) : kResultFalse;
+}
+
+}  // namespace kestle::abi
