@@ -2,6 +2,8 @@
 // creating the surface class. Effect layer (native surface).
 #include "plugins/larkspan/editor_cocoa_darwin.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -79,6 +81,18 @@ const Error errOverride = Error::New("could not override a Larkspan Cocoa surfac
 const Error errNotification =
     Error::New("could not register the Larkspan Cocoa focus notification");
 
+// The surface class's methods live in this module's code, and the runtime keeps the class for
+// the life of the process: the module must stay loaded from then on, whatever the host unloads.
+void keepModuleLoaded() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<const void*>(&keepModuleLoaded), &info) == 0 ||
+      info.dli_fname == nullptr) {
+    return;
+  }
+  // Not closed again: that would undo the pin.
+  (void)dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 // The surface class: NSView with the editor's overrides, named after this module's copy of the
 // surface registry so that two loaded copies of the module never share a class.
 Error createSurfaceClass(delayCocoaAPI& api) {
@@ -117,6 +131,7 @@ Error createSurfaceClass(delayCocoaAPI& api) {
     api.disposeClass(cls);
     return errNotification;
   }
+  keepModuleLoaded();
   api.registerClass(cls);
   api.surface = cls;
   return Error();
