@@ -14,9 +14,11 @@ namespace larkspan {
 
 namespace {
 
-// Surface views to their surfaces. Main thread only; never freed, so that a callback at the
-// host's exit still finds a valid (empty) table.
-auto* const delayCocoaSurfaces = new std::unordered_map<void*, std::shared_ptr<delayCocoaSurface>>;
+// Surface views to their surfaces. Main thread only. Made with the first surface, when the
+// module is already kept loaded, and never freed, so that a callback at the host's exit still
+// finds a valid table.
+using surfaceRegistry = std::unordered_map<void*, std::shared_ptr<delayCocoaSurface>>;
+surfaceRegistry* delayCocoaSurfaces = nullptr;
 
 const kestle::Error errOpenSurface = kestle::Error::New("could not open the Larkspan Cocoa surface");
 
@@ -72,6 +74,7 @@ const void* surfaceRegistryAddress() {
 }
 
 std::shared_ptr<delayCocoaSurface> findDelayCocoaSurface(void* view) {
+  if (delayCocoaSurfaces == nullptr) return nullptr;
   auto it = delayCocoaSurfaces->find(view);
   return it != delayCocoaSurfaces->end() ? it->second : nullptr;
 }
@@ -91,6 +94,7 @@ kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaSurface(
   surface->owner = std::move(owner);
   surface->view = view;
   surface->attributes = textStyle(api);
+  if (delayCocoaSurfaces == nullptr) delayCocoaSurfaces = new surfaceRegistry;
   (*delayCocoaSurfaces)[view] = surface;
   api->sendObject(child, s.addSubview, view);
   return surface;
