@@ -67,7 +67,7 @@ class processor final : public kestle::plugin::Processor,
   // Writes to "Dry Mix" (0) and "Wet Mix" (1) so far; only differences between readings matter.
   uint64_t mixWrites(int index) const { return mixWrites_[index].load(); }
   double SampleRate() const { return base_.SampleRate(); }
-  // The bank in force. Any thread.
+  // The bank in force, shared. Not on the audio thread.
   std::shared_ptr<const programBank> bank() const { return bank_.load(); }
   // Audio-thread state; read only while no block runs.
   const delayLine& delay() const { return delay_; }
@@ -79,10 +79,9 @@ class processor final : public kestle::plugin::Processor,
   const bool headless_;
   std::array<std::atomic<uint64_t>, 2> mixWrites_{};
   controlSet controls_;
+  // Replaced by a state load; the replaced bank goes on the loading thread once no program
+  // change or save that read it still runs.
   kestle::Published<programBank> bank_;
-  // The bank replaced by the latest load, kept so that a program change still running on it on
-  // the audio thread never frees it there.
-  std::shared_ptr<programBank> retiredBank_;
   delayLine delay_;
 };
 

@@ -39,7 +39,8 @@ kestle::plugin::FactoryProgramList processor::FactoryPrograms() {
 }
 
 void processor::ApplyFactoryProgram(int32_t index) {
-  const std::shared_ptr<programBank> bank = bank_.load();
+  // A reading, not a reference: on the audio thread nothing may end up freeing the bank.
+  const kestle::Published<programBank>::Reading bank(bank_);
   const int32_t from = bank->active.load();
   if (index < 0 || index >= kProgramCount || index == from) return;
   bank->revision.fetch_add(1);
@@ -53,7 +54,7 @@ void processor::ApplyFactoryProgram(int32_t index) {
 }
 
 Error processor::SaveCustomState(kestle::ByteWriter& writer) {
-  const std::shared_ptr<programBank> bank = bank_.load();
+  const kestle::Published<programBank>::Reading bank(bank_);
   uint8_t record[kCustomStateSize];
   std::memcpy(record, kMagic, sizeof kMagic);
   for (;;) {
@@ -108,7 +109,7 @@ Error processor::LoadCustomState(kestle::ByteReader& reader) {
     controls_[j]->SetNormalized(slotValue(loaded->slots[record[4]][j].load()));
   }
   noteMixRecall();
-  retiredBank_ = bank_.exchange(std::move(loaded));
+  bank_.store(std::move(loaded));
   return {};
 }
 

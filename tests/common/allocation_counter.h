@@ -1,6 +1,8 @@
 // Test support: a test binary that links kestle_test_allocation_counter replaces the global
-// allocation functions with counting ones, so a test can prove that a stretch of code (ours or a
-// loaded module's) never touches the heap.
+// allocation functions with counting ones (every operator new and every operator delete, plain,
+// array, sized, aligned and nothrow), so a test can prove that a stretch of code — ours or a
+// loaded module's — neither allocates nor frees. Counts are kept per thread, so an audio thread
+// can be checked while other threads allocate as they please.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,17 +18,31 @@
 
 namespace kestle::testing {
 
-// Allocations made through operator new, in every form, since the program started. Any thread.
-long allocationCount();
+struct AllocationCounts {
+  long news = 0;     // calls of any operator new
+  long deletes = 0;  // calls of any operator delete with a non-null pointer
+};
 
-// Counts the allocations made while it lives.
+// The calling thread's counts since it started.
+AllocationCounts threadAllocations();
+
+// Counts the calling thread's allocations and frees while it lives. Use it on the thread it
+// was made on.
 class AllocationScope {
  public:
-  AllocationScope() : before_(allocationCount()) {}
-  long count() const { return allocationCount() - before_; }
+  AllocationScope() : before_(threadAllocations()) {}
+  long news() const { return threadAllocations().news - before_.news; }
+  long deletes() const { return threadAllocations().deletes - before_.deletes; }
 
  private:
-  long before_;
+  AllocationCounts before_;
 };
 
 }  // namespace kestle::testing
+
+// Asserts that the scope saw no operator new and no operator delete.
+#define KESTLE_EXPECT_NO_HEAP_USE(scope)                                   \
+  do {                                                                     \
+    EXPECT_EQ((scope).news(), 0) << "operator new on this thread";         \
+    EXPECT_EQ((scope).deletes(), 0) << "operator delete on this thread";   \
+  } while (0)

@@ -1,7 +1,12 @@
-// process allocates nothing once set up, in every path: plain blocks, automation, note events,
-// program changes from automation and from the controller, zero-length blocks. Every operator
-// new in the process, the bundle's included, is counted while a block runs.
+// process neither allocates nor frees once set up, in every path: plain blocks, automation, note
+// events, program changes from automation and from the controller, zero-length blocks, and while
+// the main thread creates and releases other instances, loads and saves states and selects
+// programs. Every operator new and delete on the audio thread, the bundle's included, is counted
+// while blocks run.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include "hosting/event_list.h"
 #include "tests/common/allocation_counter.h"
@@ -16,9 +21,12 @@ TEST(NoAllocation, TheModuleIsCounted) {
       kestle::hosting::Module::load(KESTLE_LARKSPAN_BUNDLE);
   ASSERT_TRUE(module.ok()) << module.error().message();
   kestle::testing::AllocationScope scope;
-  Quillon q(**module);  // creating an instance allocates inside the module
-  ASSERT_TRUE(q.ok);
-  EXPECT_GT(scope.count(), 0);
+  {
+    Quillon q(**module);  // creating an instance allocates inside the module
+    ASSERT_TRUE(q.ok);
+    EXPECT_GT(scope.news(), 0);
+  }
+  EXPECT_GT(scope.deletes(), 0);  // and releasing it frees there
 }
 
 TEST(NoAllocation, ProcessAllocatesNothingInAnyPath) {
@@ -34,11 +42,12 @@ TEST(NoAllocation, ProcessAllocatesNothingInAnyPath) {
     q.block.input(1)[i] = signal(i, 1);
   }
 
-  long counted = 0;
+  long news = 0, deletes = 0;
   const auto block = [&](int32_t n, Steinberg::Vst::IEventList* in) {
     kestle::testing::AllocationScope scope;
     const tresult r = q.processor()->process(q.block.data(n, &q.changes, in, &out));
-    counted += scope.count();
+    news += scope.news();
+    deletes += scope.deletes();
     q.changes.clear();
     events.clear();
     out.clear();
@@ -66,7 +75,75 @@ TEST(NoAllocation, ProcessAllocatesNothingInAnyPath) {
     ASSERT_EQ(block(0, nullptr), kResultOk);
     ASSERT_EQ(block(32, nullptr), kResultOk);
   }
-  EXPECT_EQ(counted, 0);
+  EXPECT_EQ(news, 0);
+  EXPECT_EQ(deletes, 0);
+}
+
+// The host's ordinary busy main thread — scanning, undo, track duplication — against one
+// instance's blocks with automation and program changes on the audio thread.
+TEST(NoAllocation, AudioThreadNeitherAllocatesNorFreesWhileTheMainThreadChurns) {
+  KESTLE_REQUIRE_ALLOCATION_COUNTING();
+  kestle::Result<std::unique_ptr<kestle::hosting::Module>> module =
+      kestle::hosting::Module::load(KESTLE_LARKSPAN_BUNDLE);
+  ASSERT_TRUE(module.ok()) << module.error().message();
+  Quillon q(**module, 48000, 64);
+  ASSERT_TRUE(q.ok);
+  kestle::Result<std::vector<uint8_t>> saved = q.instance->getState();
+  ASSERT_TRUE(saved.ok());
+  for (int32_t i = 0; i < 64; ++i) {
+    q.block.input(0)[i] = signal(i, 0);
+    q.block.input(1)[i] = signal(i, 1);
+  }
+
+  std::atomic<bool> started{false}, churned{false};
+  std::atomic<long> blocks{0}, failed{0};
+  kestle::testing::AllocationCounts audio;
+  std::thread audioThread([&] {
+    const auto automate = [&](long b) {
+      q.changes.add(0, 5, 0.05 + (b % 10) * 0.01);
+      q.changes.add(2, 40, (b % 2) ? 0.5 : 1.0);
+      if (b % 7 == 0) q.changes.add(3, 20, (b % 3) * 0.5);
+    };
+    for (long b = 0; b < 8; ++b) {  // the lists reach their working size
+      automate(b);
+      q.run(64);
+    }
+    kestle::testing::AllocationScope scope;
+    started = true;
+    for (long b = 0; !churned || b < 2000; ++b) {
+      automate(b);
+      if (q.run(64) != kResultOk) failed.fetch_add(1);
+      // The queries an audio thread makes beside its blocks.
+      if (q.processor()->getLatencySamples() != 0 || q.processor()->getTailSamples() != 0) {
+        failed.fetch_add(1);
+      }
+      blocks.fetch_add(1);
+    }
+    audio = {scope.news(), scope.deletes()};
+  });
+
+  while (!started) std::this_thread::yield();
+  using namespace kestle::testing;
+  for (int i = 0; i < 4000; ++i) {
+    auto other = kestle::hosting::PluginInstance::create(
+        (*module)->factory(), cidArgument(i % 2 ? kQuillonHeadlessClassID : kQuillonClassID),
+        nullptr);
+    if (!other.ok()) {
+      ADD_FAILURE() << "instance " << i << " not created";
+      break;
+    }
+    if (i % 10 == 0) {
+      EXPECT_EQ(q.controller()->setParamNormalized(3, (i % 3) * 0.5), kResultOk);
+      EXPECT_FALSE(q.instance->setState(*saved)) << i;
+      EXPECT_TRUE(q.instance->getState().ok()) << i;
+    }
+  }
+  churned = true;
+  audioThread.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_GE(blocks, 2000);
+  EXPECT_EQ(audio.news, 0) << "operator new on the audio thread";
+  EXPECT_EQ(audio.deletes, 0) << "operator delete on the audio thread";
 }
 
 }  // namespace

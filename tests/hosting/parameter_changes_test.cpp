@@ -47,7 +47,7 @@ TEST(ParameterChanges, ClearAndRefillAllocatesNothing) {
   KESTLE_REQUIRE_ALLOCATION_COUNTING();
   auto changes = make<ParameterChanges>(4, 16);
   auto events = make<EventList>(8);
-  const long before = kestle::testing::allocationCount();
+  kestle::testing::AllocationScope scope;
   for (int block = 0; block < 100; ++block) {
     changes->clear();
     events->clear();
@@ -57,7 +57,7 @@ TEST(ParameterChanges, ClearAndRefillAllocatesNothing) {
     Vst::Event e = noteOnEvent(block % 7, 0, 60, 0.5f);
     ASSERT_EQ(events->addEvent(e), kResultOk);
   }
-  EXPECT_EQ(kestle::testing::allocationCount(), before);
+  KESTLE_EXPECT_NO_HEAP_USE(scope);
   EXPECT_EQ(changes->getParameterData(3)->getPointCount(), 16);
 }
 

@@ -52,9 +52,9 @@ TEST_F(EditorBridge, OnSizeStoresWhatTheEditorAcceptsAndRefusesBadRectangles) {
   const Case cases[] = {
       {ViewRect(0, 0, 300, 200), false, kResultOk, "Resize 300x200"},
       {ViewRect(10, 20, 310, 220), false, kResultOk, "Resize 300x200"},
-      {ViewRect(300, 0, 100, 200), false, kInvalidArgument, nullptr},  // right < left
-      {ViewRect(50, 0, 50, 200), false, kInvalidArgument, nullptr},    // zero width
-      {ViewRect(0, 90, 10, 80), false, kInvalidArgument, nullptr},     // bottom < top
+      {ViewRect(300, 0, 100, 200), false, kInvalidArgument, nullptr},         // right < left
+      {ViewRect(50, 0, 50, 200), false, kInvalidArgument, nullptr},           // zero width
+      {ViewRect(0, 90, 10, 80), false, kInvalidArgument, nullptr},            // bottom < top
       {ViewRect(kMinInt, 0, kMaxInt, 10), false, kInvalidArgument, nullptr},  // beyond int32
       {ViewRect(-1, 0, kMaxInt, 10), false, kInvalidArgument, nullptr},
       {ViewRect(-2, -2, kMaxInt - 2, 8), false, kResultOk, "Resize 2147483647x10"},
@@ -70,8 +70,8 @@ TEST_F(EditorBridge, OnSizeStoresWhatTheEditorAcceptsAndRefusesBadRectangles) {
     EXPECT_EQ(view->onSize(&given), c.answer);
     if (c.answer == kResultOk) stored = c.rect;
     EXPECT_TRUE(same(size(), stored));
-    EXPECT_EQ(probe->calls, c.editorCall ? std::vector<std::string>{c.editorCall}
-                                         : std::vector<std::string>{});
+    EXPECT_EQ(probe->calls,
+              c.editorCall ? std::vector<std::string>{c.editorCall} : std::vector<std::string>{});
   }
 }
 
@@ -91,7 +91,8 @@ TEST_F(EditorBridge, CheckSizeConstraintAsksOnlyResizableEditorsAndKeepsTheCorne
       {ViewRect(10, 20, 10, 20), 640, 480, kResultOk, ViewRect(10, 20, 650, 500), "Constrain 0x0"},
       {ViewRect(10, 20, 5, 0), 640, 480, kResultOk, ViewRect(10, 20, 650, 500), "Constrain -5x-20"},
       {ViewRect(10, 20, 10, 20), -1, -1, kResultFalse, ViewRect(10, 20, 10, 20), "Constrain 0x0"},
-      {ViewRect(0, 0, 100, 100), 0, 50, kResultFalse, ViewRect(0, 0, 100, 100), "Constrain 100x100"},
+      {ViewRect(0, 0, 100, 100), 0, 50, kResultFalse, ViewRect(0, 0, 100, 100),
+       "Constrain 100x100"},
       {ViewRect(kMaxInt - 100, 0, kMaxInt, 100), 101, -1, kResultFalse,
        ViewRect(kMaxInt - 100, 0, kMaxInt, 100), "Constrain 100x100"},
       {ViewRect(kMaxInt - 100, 0, kMaxInt, 100), 100, -1, kResultOk,
@@ -107,8 +108,8 @@ TEST_F(EditorBridge, CheckSizeConstraintAsksOnlyResizableEditorsAndKeepsTheCorne
     ViewRect r = c.rect;
     EXPECT_EQ(view->checkSizeConstraint(&r), c.answer);
     EXPECT_TRUE(same(r, c.after));
-    EXPECT_EQ(probe->calls, c.editorCall ? std::vector<std::string>{c.editorCall}
-                                         : std::vector<std::string>{});
+    EXPECT_EQ(probe->calls,
+              c.editorCall ? std::vector<std::string>{c.editorCall} : std::vector<std::string>{});
   }
   // The constraint never changes the stored rectangle.
   EXPECT_TRUE(same(size(), ViewRect(0, 0, 400, 300)));
@@ -143,11 +144,10 @@ TEST_F(EditorBridge, AttachOnlyFromDetachedAndRemoveOnlyWhenAttached) {
   EXPECT_EQ(probe->calls,
             (std::vector<std::string>{"Attach NSView 4660", "Remove", "Attach NSView 4660"}));
   // Every attempt past the null checks is traced, refused ones included.
-  EXPECT_EQ(probe->hostCalls,
-            (std::vector<std::string>{"IPlugView.attached", "IPlugView.removed",
-                                      "IPlugView.attached", "IPlugView.attached",
-                                      "IPlugView.removed", "IPlugView.removed",
-                                      "IPlugView.attached"}));
+  EXPECT_EQ(probe->hostCalls, (std::vector<std::string>{"IPlugView.attached", "IPlugView.removed",
+                                                        "IPlugView.attached", "IPlugView.attached",
+                                                        "IPlugView.removed", "IPlugView.removed",
+                                                        "IPlugView.attached"}));
 }
 
 TEST_F(EditorBridge, AFailedAttachLeavesTheViewDetachedWithNoTimerRunning) {
@@ -164,7 +164,8 @@ TEST_F(EditorBridge, AFailedAttachLeavesTheViewDetachedWithNoTimerRunning) {
     EXPECT_EQ(view->attached(kParent, "NSView"), kResultFalse);
     const std::string log = testing::internal::GetCapturedStderr();
     if (c.throws) {
-      EXPECT_EQ(log.rfind("kestle: panic in BridgePlugViewAttach: attach exploded\n", 0), 0u) << log;
+      EXPECT_EQ(log.rfind("kestle: panic in BridgePlugViewAttach: attach exploded\n", 0), 0u)
+          << log;
     } else {
       EXPECT_EQ(log, "");
     }
@@ -224,8 +225,8 @@ TEST_F(EditorBridge, KeysWheelAndFocusReachOnlyAnAttachedInputEditor) {
 TEST_F(EditorBridge, ScaleFactorsMustBeFinitePositiveAndTheEditorMayRefuse) {
   void* obj = nullptr;
   ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, &obj), kResultOk);
-  auto support = Ref<IPlugViewContentScaleSupport>::adopt(
-      static_cast<IPlugViewContentScaleSupport*>(obj));
+  auto support =
+      Ref<IPlugViewContentScaleSupport>::adopt(static_cast<IPlugViewContentScaleSupport*>(obj));
   for (float bad : {0.0f, -1.0f, -0.0f, std::nanf(""), std::numeric_limits<float>::infinity(),
                     -std::numeric_limits<float>::infinity()}) {
     EXPECT_EQ(support->setContentScaleFactor(bad), kInvalidArgument) << bad;

@@ -117,8 +117,8 @@ TEST_F(ViewTest, QueryInterfaceAnswersByIdAndScaleSupportOnlyForScalableEditors)
       continue;
     }
     ASSERT_EQ(scale, kResultOk);
-    auto support = Ref<IPlugViewContentScaleSupport>::adopt(
-        static_cast<IPlugViewContentScaleSupport*>(obj));
+    auto support =
+        Ref<IPlugViewContentScaleSupport>::adopt(static_cast<IPlugViewContentScaleSupport*>(obj));
     EXPECT_NE(obj, static_cast<void*>(view.get()));
     // The second interface shares the one count and leads back to the view.
     EXPECT_EQ(refCount(view.get()), 2);

@@ -21,9 +21,9 @@ inline constexpr uint32_t kLevel = 5;                           // the one param
 struct Probe {
   // Knobs, read when the editor is created or called.
   int32_t initialWidth = 400, initialHeight = 300;
-  bool createNone = false;        // CreateEditor answers no editor
-  bool attachFails = false;       // Attach answers an error
-  bool attachThrows = false;      // Attach fails unexpectedly
+  bool createNone = false;    // CreateEditor answers no editor
+  bool attachFails = false;   // Attach answers an error
+  bool attachThrows = false;  // Attach fails unexpectedly
   bool resizeFails = false;
   bool scaleFails = false;
   bool removeThrows = false;

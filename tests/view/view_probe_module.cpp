@@ -97,7 +97,9 @@ class FullEditor final : public BasicEditor,
  public:
   using BasicEditor::BasicEditor;
 
-  void OnFocus(bool focused) override { probe().calls.push_back("Focus " + std::to_string(focused)); }
+  void OnFocus(bool focused) override {
+    probe().calls.push_back("Focus " + std::to_string(focused));
+  }
   bool OnKey(editor::EditorKey key, bool down) override {
     probe().calls.push_back("Key " + std::to_string(key.Character) + " " +
                             std::to_string(key.Code) + " " + std::to_string(key.Modifiers) +
@@ -123,7 +125,9 @@ class FullEditor final : public BasicEditor,
 
 class PlainProcessor : public plugin::Processor, public plugin::HostCallObserver {
  public:
-  PlainProcessor() { (void)base_.GetParameters()->Add({param::New(viewprobe::kLevel, "Level").Build()}); }
+  PlainProcessor() {
+    (void)base_.GetParameters()->Add({param::New(viewprobe::kLevel, "Level").Build()});
+  }
 
   std::shared_ptr<bus::Configuration> GetBuses() const override { return base_.GetBuses(); }
   int32_t GetLatencySamples() const override { return 0; }
@@ -195,10 +199,11 @@ class ProbePlugin final : public plugin::Plugin {
 };
 
 void registerProbe() {
-  core::Product{"View Probe",
-                {"Kestle Tests", "", ""},
-                {std::make_shared<ProbePlugin>(Kind::Full), std::make_shared<ProbePlugin>(Kind::Basic),
-                 std::make_shared<ProbePlugin>(Kind::Plain)}}
+  core::Product{
+      "View Probe",
+      {"Kestle Tests", "", ""},
+      {std::make_shared<ProbePlugin>(Kind::Full), std::make_shared<ProbePlugin>(Kind::Basic),
+       std::make_shared<ProbePlugin>(Kind::Plain)}}
       .MustRegister();
 }
 

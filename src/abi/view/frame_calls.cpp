@@ -11,28 +11,34 @@ using Steinberg::kResultOk;
 using Steinberg::Linux::IRunLoop;
 using Steinberg::Linux::ITimerHandler;
 
+// A C host's objects carry no C++ type information, which the sanitizers' virtual-call check
+// would take for a broken object; these calls are made on the table as the host laid it out.
+#define KESTLE_HOST_TABLE_CALL __attribute__((no_sanitize("vptr")))
+
 namespace slot {
 constexpr size_t query = 0, resizeView = 3;
 constexpr size_t registerTimer = 5, unregisterTimer = 6;
 }  // namespace slot
 
-tresult plugFrame_resizeView(IPlugFrame* frame, IPlugView* view, ViewRect* rect) {
+KESTLE_HOST_TABLE_CALL tresult plugFrame_resizeView(IPlugFrame* frame, IPlugView* view,
+                                                    ViewRect* rect) {
   return usable(frame, slot::resizeView) ? frame->resizeView(view, rect) : kResultFalse;
 }
 
-IRunLoop* plugFrame_runLoop(IPlugFrame* frame) {
+KESTLE_HOST_TABLE_CALL IRunLoop* plugFrame_runLoop(IPlugFrame* frame) {
   if (!usable(frame, slot::query)) return nullptr;
   void* obj = nullptr;
   if (frame->queryInterface(IRunLoop::iid, &obj) != kResultOk) return nullptr;
   return static_cast<IRunLoop*>(obj);
 }
 
-tresult runLoop_registerTimer(IRunLoop* loop, ITimerHandler* handler, uint64_t milliseconds) {
+KESTLE_HOST_TABLE_CALL tresult runLoop_registerTimer(IRunLoop* loop, ITimerHandler* handler,
+                                                     uint64_t milliseconds) {
   return usable(loop, slot::registerTimer) ? loop->registerTimer(handler, milliseconds)
                                            : kResultFalse;
 }
 
-tresult runLoop_unregisterTimer(IRunLoop* loop, ITimerHandler* handler) {
+KESTLE_HOST_TABLE_CALL tresult runLoop_unregisterTimer(IRunLoop* loop, ITimerHandler* handler) {
   return usable(loop, slot::unregisterTimer) ? loop->unregisterTimer(handler) : kResultFalse;
 }
 

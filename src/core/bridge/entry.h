@@ -18,13 +18,16 @@ inline int32_t codeOf(const Error& e) {
   return e ? 1 : 0;
 }
 
-// Runs body(wrapper) for the handle's live instance, holding it for the whole call. A handle
-// that names no instance answers noInstance; a caught failure answers caught.
+// Runs body(wrapper) for the handle's live instance, inside a reading of the handle table that
+// keeps the wrapper alive for the whole call without taking a count (which the audio thread
+// could end up holding last). A handle that names no instance answers noInstance; a caught
+// failure answers caught.
 template <class T, class F>
 T withInstance(std::string_view entryName, Handle handle, T noInstance, T caught, F&& body) {
   return recoverPanicValue<T>(entryName, caught, [&]() -> T {
     awaitModuleInit();
-    std::shared_ptr<componentWrapper> w = lookupComponent(handle);
+    const componentReading reading;
+    componentWrapper* w = reading.find(handle);
     if (!w) return noInstance;
     return body(*w);
   });

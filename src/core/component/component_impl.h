@@ -22,6 +22,7 @@
 #include "framework/process/context.h"
 #include "midi/event.h"
 #include "pluginterfaces/vst/ivstevents.h"
+#include "support/reclaimer.h"
 
 namespace kestle::core {
 
@@ -137,13 +138,12 @@ class componentImpl final : public Component {
   // The processor's registry, kept by the processor for its whole life; may be null.
   param::Registry* registry_ = nullptr;
 
-  // The resources of the next block. Setup publishes new ones and keeps the replaced ones in
-  // retired until no block can still hold them, so the audio thread never frees memory.
+  // The resources of the next block. A block reads them inside a section of blockReclaimer;
+  // setup publishes new ones and retires the replaced ones there, so they go on the setup
+  // thread once no block can still hold them, and the audio thread never frees memory.
   std::atomic<processResources*> processCtx{nullptr};
-  std::unique_ptr<processResources> current;               // guarded by mu
-  std::vector<std::unique_ptr<processResources>> retired;  // guarded by mu
-  // Blocks running right now; counted before a block loads processCtx.
-  std::atomic<int32_t> blocksInFlight{0};
+  std::unique_ptr<processResources> current;  // guarded by mu
+  Reclaimer blockReclaimer;
   std::atomic<uint64_t> sampleRateBits{0};
   std::atomic<bool> processing{false};
   // Audio thread: the block's input events and the host queries' out-parameters.

@@ -16,21 +16,6 @@ namespace {
 using Steinberg::Vst::AudioBusBuffers;
 using Steinberg::Vst::ProcessContext;
 
-// Counts a block for the whole call, exceptions included, so setup knows when the resources it
-// replaced can go.
-class blockCount {
- public:
-  explicit blockCount(std::atomic<int32_t>& n) : n_(n) {
-    n_.fetch_add(1, std::memory_order_seq_cst);
-  }
-  ~blockCount() { n_.fetch_sub(1, std::memory_order_seq_cst); }
-  blockCount(const blockCount&) = delete;
-  blockCount& operator=(const blockCount&) = delete;
-
- private:
-  std::atomic<int32_t>& n_;
-};
-
 void copyTransport(const ProcessContext* host, process::TransportInfo& t) {
   t = process::TransportInfo{};
   if (!host) return;
@@ -108,8 +93,8 @@ void mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process:
 Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   if (!data) return errNilProcessData;
   if (!processing.load(std::memory_order_seq_cst)) return Error();
-  blockCount counted(blocksInFlight);
-  processResources* res = processCtx.load(std::memory_order_seq_cst);
+  const Reclaimer::Section section(blockReclaimer);
+  processResources* res = section.load(processCtx);
   if (!res) return errNoProcessConfig;
   if (!processor_) return ErrNoProcessor;
   reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
@@ -160,8 +145,8 @@ void componentImpl::collectParameterChanges(process::Context& ctx,
 
 void componentImpl::silenceMappedOutputs(Steinberg::Vst::ProcessData* data) {
   if (!data || data->numOutputs <= 0 || !data->outputs) return;
-  blockCount counted(blocksInFlight);
-  processResources* res = processCtx.load(std::memory_order_seq_cst);
+  const Reclaimer::Section section(blockReclaimer);
+  processResources* res = section.load(processCtx);
   if (!res || !res->ctx->Buses) return;
   const std::vector<process::BusBuffers>& views = res->ctx->Buses->OutputBuses;
   const size_t n = static_cast<size_t>(std::max(data->numSamples, 0));

@@ -86,11 +86,9 @@ Error componentImpl::SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) 
       newResources(maxBlockSize, processor_->GetParameters(), registry_, busConfig.load(),
                    processor_.get());
   processCtx.store(next.get(), std::memory_order_seq_cst);
-  retired.push_back(std::move(current));
+  blockReclaimer.retire(std::move(current));
   current = std::move(next);
-  // A block counts itself before it loads processCtx: with none counted now, every later block
-  // sees the new resources, and no block holds a retired one.
-  if (blocksInFlight.load(std::memory_order_seq_cst) == 0) retired.clear();
+  blockReclaimer.reclaim(Reclaimer::kPatience);
   return Error();
 }
 

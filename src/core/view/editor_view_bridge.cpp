@@ -17,8 +17,8 @@ Handle newEditorView(componentWrapper& wrapper, componentImpl& impl, abi::PlugVi
   auto* provider = dynamic_cast<editor::EditorProvider*>(impl.processor());
   if (provider == nullptr) return 0;
 
-  auto bridge = std::make_shared<editorViewBridge>(
-      std::shared_ptr<componentImpl>(wrapper.component, &impl));
+  auto bridge =
+      std::make_shared<editorViewBridge>(std::shared_ptr<componentImpl>(wrapper.component, &impl));
   std::weak_ptr<editorViewBridge> weak = bridge;
   std::weak_ptr<componentWrapper> owner = wrapper.weak_from_this();
   editor::EditorContext context{

@@ -1,75 +1,54 @@
-// Framework core: the editor bridge's handle table, a map under one mutex.
+// Framework core: the editor bridge's handle table, on the framework's handle table. Lookups copy
+// the shared reference inside a short reading, so no reading ever spans a host or editor call and
+// a removal never waits for one.
 #include "core/view/view_handles.h"
 
-#include <mutex>
-#include <unordered_map>
-
 #include "core/view/editor_view_bridge.h"
+#include "support/handle_table.h"
 
 namespace kestle::core {
 
 namespace {
 
-struct Entry {
+// One of the two, fixed once added.
+struct viewEntry {
   std::shared_ptr<editorViewBridge> view;
   std::shared_ptr<const timerCallback> timer;
 };
 
-struct Table {
-  std::mutex mu;
-  std::unordered_map<Handle, Entry> entries;
-  Handle nextID = 1;
-};
+using ViewTable = HandleTable<viewEntry>;
 
-Table& table() {
-  static Table* t = new Table;  // lives for the process: a late host call may still look up
-  return *t;
-}
-
-Handle add(Entry entry) {
-  Table& t = table();
-  std::lock_guard lock(t.mu);
-  const Handle handle = t.nextID++;
-  t.entries.emplace(handle, std::move(entry));
-  return handle;
-}
-
-Entry find(Handle handle) {
-  Table& t = table();
-  std::lock_guard lock(t.mu);
-  auto it = t.entries.find(handle);
-  return it != t.entries.end() ? it->second : Entry{};
+ViewTable& viewTable() {
+  static ViewTable table;
+  return table;
 }
 
 }  // namespace
 
 Handle registerView(std::shared_ptr<editorViewBridge> bridge) {
-  return add({std::move(bridge), nullptr});
+  return viewTable().add(std::make_shared<viewEntry>(viewEntry{std::move(bridge), nullptr}));
 }
 
 Handle registerTimerCallback(std::shared_ptr<const timerCallback> callback) {
-  return add({nullptr, std::move(callback)});
+  return viewTable().add(std::make_shared<viewEntry>(viewEntry{nullptr, std::move(callback)}));
 }
 
 std::shared_ptr<editorViewBridge> lookupView(Handle handle) {
-  return find(handle).view;
+  const ViewTable::Reading reading(viewTable());
+  const viewEntry* entry = reading.find(handle);
+  return entry ? entry->view : nullptr;
 }
 
 std::shared_ptr<const timerCallback> lookupTimerCallback(Handle handle) {
-  return find(handle).timer;
+  const ViewTable::Reading reading(viewTable());
+  const viewEntry* entry = reading.find(handle);
+  return entry ? entry->timer : nullptr;
 }
 
 void deleteViewHandle(Handle handle) {
-  Entry gone;
-  {
-    Table& t = table();
-    std::lock_guard lock(t.mu);
-    auto it = t.entries.find(handle);
-    if (it == t.entries.end()) return;
-    gone = std::move(it->second);
-    t.entries.erase(it);
-  }
-  // Outside the lock: the last reference may destroy an editor, which may start or stop timers.
+  // The entry goes here, outside the table's lock: its last reference may destroy an editor,
+  // which may start or stop timers.
+  viewTable().remove(handle);
 }
 
 }  // namespace kestle::core

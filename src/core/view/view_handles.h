@@ -21,6 +21,7 @@ struct timerCallback {
   editor::TimerCallback callback;
 };
 
+// The new handle; 0 once handles are used up.
 Handle registerView(std::shared_ptr<editorViewBridge> bridge);
 Handle registerTimerCallback(std::shared_ptr<const timerCallback> callback);
 // Null for a handle that names no view (a timer callback's handle included).

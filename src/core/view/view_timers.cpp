@@ -61,7 +61,8 @@ Result<std::shared_ptr<editorTimer>> editorViewBridge::startUnderlying(
     uint64_t ms, editor::TimerCallback callback) {
   auto record = std::make_shared<const timerCallback>(timerCallback{weak_from_this(), callback});
   const Handle handle = registerTimerCallback(record);
-  if (abi::PlugViewTimer* hostTimer = abi::startPlugViewTimer(native, handle, ms)) {
+  abi::PlugViewTimer* hostTimer = handle ? abi::startPlugViewTimer(native, handle, ms) : nullptr;
+  if (hostTimer) {
     return std::make_shared<editorTimer>(editorTimer{[hostTimer, handle] {
       abi::stopPlugViewTimer(hostTimer);
       deleteViewHandle(handle);

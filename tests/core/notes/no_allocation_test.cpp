@@ -34,10 +34,10 @@ TEST(NoteEvents, SteadyBlocksDoNotAllocate) {
     }
   };
   block();  // blockEvents grows here, once
-  const long before = kestle::testing::allocationCount();
+  kestle::testing::AllocationScope scope;
   block();
   block();
-  EXPECT_EQ(kestle::testing::allocationCount() - before, 0);
+  KESTLE_EXPECT_NO_HEAP_USE(scope);
   EXPECT_EQ(out.added.size(), 12u);
 }
 

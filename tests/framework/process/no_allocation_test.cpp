@@ -1,5 +1,5 @@
 // The per-block operations of the context must not touch the heap: the global allocation
-// functions of this test binary count while a block's work runs.
+// functions of this test binary count every new and delete while a block's work runs.
 #include <gtest/gtest.h>
 
 #include "framework/param/builder.h"
@@ -20,7 +20,7 @@ TEST(Context, BlockOperationsDoNotAllocate) {
   std::vector<midi::Event> scratch;
   scratch.reserve(128);
 
-  const long before = kestle::testing::allocationCount();
+  kestle::testing::AllocationScope scope;
   for (int block = 0; block < 2; ++block) {
     ctx->ResetParameterChanges();
     ctx->ClearAllEvents();
@@ -40,7 +40,7 @@ TEST(Context, BlockOperationsDoNotAllocate) {
     ctx->AppendOutputEvents(scratch);
     ctx->Clear();
   }
-  EXPECT_EQ(kestle::testing::allocationCount() - before, 0);
+  KESTLE_EXPECT_NO_HEAP_USE(scope);
   EXPECT_EQ(ctx->NumSamples(), 256);
 }
 
