@@ -61,7 +61,10 @@ const Rgb kPanel{245, 245, 245}, kEdge{174, 174, 174}, kFace{254, 254, 254}, kIn
 class SnapshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(testing::TempDir()) / "kestle_host_snapshot";
+    // ctest runs the tests side by side: each has a folder of its own.
+    dir = fs::path(testing::TempDir()) /
+          (std::string("kestle_host_snapshot_") +
+           testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
