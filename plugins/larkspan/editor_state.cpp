@@ -22,6 +22,19 @@ editorReadout mixReadout(const char* name, double normalized) {
           kestle::format("%s: %.3g %%", name, static_cast<double>(pct))};
 }
 
+// notifyingHost for the duration of one host notification, cleared on every way out: a failure
+// thrown through a notification must not leave the editor deaf to all later input.
+class notifying {
+ public:
+  explicit notifying(bool& flag) : flag_(flag) { flag_ = true; }
+  ~notifying() { flag_ = false; }
+  notifying(const notifying&) = delete;
+  notifying& operator=(const notifying&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
 editorReadouts delayEditorState::readouts() const {
@@ -51,9 +64,11 @@ void delayEditorState::edit(int index, int position, bool keepOpen, const change
       if (!attached || generation != g + 1) return;
     }
     const uint64_t g = generation;
-    notifyingHost = true;
-    kestle::Error err = host.BeginEdit(id);
-    notifyingHost = false;
+    kestle::Error err;
+    {
+      notifying guard(notifyingHost);
+      err = host.BeginEdit(id);
+    }
     if (err) return;
     editID = index;
     if (!attached || generation != g) {
@@ -62,9 +77,10 @@ void delayEditorState::edit(int index, int position, bool keepOpen, const change
     }
   }
   const uint64_t g = generation;
-  notifyingHost = true;
-  (void)host.PerformEdit(id, value);  // a refused value leaves the gesture as it is
-  notifyingHost = false;
+  {
+    notifying guard(notifyingHost);
+    (void)host.PerformEdit(id, value);  // a refused value leaves the gesture as it is
+  }
   if (attached && generation == g) {
     if (changed) changed();
     if (keepOpen) return;
@@ -79,9 +95,8 @@ void delayEditorState::finish() {
   if (notifyingHost || editID < 0) return;
   const auto id = static_cast<uint32_t>(editID);
   editID = -1;
-  notifyingHost = true;
+  notifying guard(notifyingHost);
   (void)context.Parameters.EndEdit(id);
-  notifyingHost = false;
 }
 
 }  // namespace larkspan

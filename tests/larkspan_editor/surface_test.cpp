@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "editor_fixture.h"
 #include "sim/macos/runtime.h"
@@ -131,6 +132,19 @@ TEST_F(SurfaceTest, LosingFocusEndsADragAndDropsTheKeyboardFocus) {
   EXPECT_EQ(host->calls, (std::vector<gesture>{begin(0), perform(0, 0.04274), end(0)}));
   editorView.reset();
   sim::closeWindow(other);
+}
+
+TEST_F(SurfaceTest, AFailureInsideACallbackIsLoggedAndTheEditorCarriesOn) {
+  host->onPerform = [] { throw std::runtime_error("host gone wild"); };
+  testing::internal::CaptureStderr();
+  sim::mouseDown(window, 292, 16);
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_GT(log.size(), 20u);
+  EXPECT_EQ(log.substr(20), "Larkspan Cocoa callback: host gone wild\n");
+  sim::mouseUp(window, 292, 16);
+  EXPECT_TRUE(view->OnKey({0, kestle::editor::KeyCode::Right, 0}, true));
+  EXPECT_EQ(host->calls, (std::vector<gesture>{begin(0), perform(0, 0.10001), end(0), begin(0),
+                                               perform(0, 0.10002), end(0)}));
 }
 
 TEST_F(SurfaceTest, EventsReachingASurfaceWhoseEditorWasRemovedDoNothing) {
