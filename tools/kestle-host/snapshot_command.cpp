@@ -63,17 +63,6 @@ Result<OpenEditor> openEditor(const SnapshotOptions& o) {
   return usageError("no class of the bundle has an editor");
 }
 
-Error applySettings(Session& s, const std::vector<Setting>& settings) {
-  for (const Setting& setting : settings) {
-    Result<ParameterEntry> p = s.findParameter(setting.target);
-    if (!p) return p.error();
-    Result<double> v = s.normalizedValue(*p, setting.value);
-    if (!v) return v.error();
-    s.controller()->setParamNormalized(p->info.id, *v);
-  }
-  return {};
-}
-
 // A window the size of the editor, its host view in the window's coordinates, made key.
 class EditorWindow {
  public:
@@ -172,7 +161,9 @@ Error snapshot(const SnapshotOptions& o) {
     return errorf("attach the editor of %s: plug-in answered %s", className,
                   hosting::resultName(attached));
   }
-  Error failure = applySettings(s, *settings);
+  // Settings made after the attach, as a user's or automation's changes: the editor shows them.
+  Result<std::vector<ScheduledPoint>> applied = applySetup(s, SetupOptions{}, *settings);
+  Error failure = applied ? Error() : applied.error();
   for (size_t i = 0; !failure && i < o.actions.size(); ++i) {
     failure = act(*view, window, o.actions[i]);
   }
