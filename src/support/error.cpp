@@ -2,20 +2,34 @@
 
 namespace kestle {
 
-Error Error::New(std::string message) { return Wrapping(std::move(message), {}); }
+namespace {
+// Trivially destructible, so it outlives every static destructor.
+constinit std::atomic<const void*> fixedErrors{nullptr};
+}  // namespace
+
+Error Error::New(std::string message) {
+  Rep* rep = new Rep{std::move(message), {}, true};
+  const void* head = fixedErrors.load(std::memory_order_relaxed);
+  do {
+    rep->nextFixed = static_cast<const Rep*>(head);
+  } while (!fixedErrors.compare_exchange_weak(head, rep, std::memory_order_release,
+                                              std::memory_order_relaxed));
+  return Error(rep);
+}
 
 Error Error::Wrapping(std::string message, std::vector<Error> causes) {
-  return Error(std::make_shared<const Rep>(Rep{std::move(message), std::move(causes)}));
+  return Error(new Rep{std::move(message), std::move(causes)});
 }
 
 const std::string& Error::message() const {
-  static const std::string none;
-  return rep_ ? rep_->message : none;
+  // Never destroyed, for the same reason as fixed errors.
+  static const std::string* none = new std::string();
+  return rep_ ? rep_->message : *none;
 }
 
 const std::vector<Error>& Error::causes() const {
-  static const std::vector<Error> none;
-  return rep_ ? rep_->causes : none;
+  static const std::vector<Error>* none = new std::vector<Error>();
+  return rep_ ? rep_->causes : *none;
 }
 
 bool is(const Error& err, const Error& target) {

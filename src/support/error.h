@@ -1,11 +1,15 @@
 // Error values: the framework returns failures, it never throws them.
 // A null Error means success. Errors compare by identity, so fixed errors (single instances made
 // once with Error::New) can be recognised through any number of wrappings with is().
+// A fixed error lives until the process ends, whatever happens to the variable holding it: a host
+// may call in from its own static destructors, after the module's globals were destroyed, and
+// still gets the right error. Copying a fixed error counts nothing; other errors are counted.
 #pragma once
 
-#include <memory>
+#include <atomic>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestle {
@@ -13,8 +17,22 @@ namespace kestle {
 class Error {
  public:
   Error() = default;  // success
+  Error(const Error& other) noexcept : rep_(other.rep_) { retain(); }
+  Error(Error&& other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
+  Error& operator=(const Error& other) noexcept {
+    Error copy(other);
+    std::swap(rep_, copy.rep_);
+    return *this;
+  }
+  Error& operator=(Error&& other) noexcept {
+    std::swap(rep_, other.rep_);
+    return *this;
+  }
+  // Leaves the object's pointer as it is: a fixed error read after its destructor ran is still
+  // that error.
+  ~Error() { release(); }
 
-  // A new error with its own identity.
+  // A new fixed error with its own identity, for an error made once and kept (never freed).
   static Error New(std::string message);
   // An error with a message and the errors it wraps (the causes is() walks).
   static Error Wrapping(std::string message, std::vector<Error> causes);
@@ -31,9 +49,22 @@ class Error {
   struct Rep {
     std::string message;
     std::vector<Error> causes;
+    // Fixed errors are never counted nor freed.
+    bool fixed = false;
+    mutable std::atomic<int32_t> count{1};
+    // The chain of all fixed errors, which keeps them reachable for leak checkers.
+    const Rep* nextFixed = nullptr;
   };
-  explicit Error(std::shared_ptr<const Rep> rep) : rep_(std::move(rep)) {}
-  std::shared_ptr<const Rep> rep_;
+  explicit Error(const Rep* rep) : rep_(rep) {}
+  void retain() const noexcept {
+    if (rep_ && !rep_->fixed) rep_->count.fetch_add(1, std::memory_order_relaxed);
+  }
+  void release() const noexcept {
+    if (rep_ && !rep_->fixed && rep_->count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      delete rep_;
+    }
+  }
+  const Rep* rep_ = nullptr;
 };
 
 // True when err is target or wraps it, directly or through any of its causes.

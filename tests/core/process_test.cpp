@@ -2,6 +2,7 @@
 // loop, with a processor that records every ProcessAudio call it gets.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -234,6 +235,58 @@ TEST(ProcessMapping, OnlyActiveBusesWithTheirChannelCountAreMapped) {
     outputs[0].channelBuffers32 = channels;
     channels[1] = right;
     ASSERT_FALSE(in.impl->ActivateBus(0, 1, 0, true));
+  }
+}
+
+// Blocks whose host buffers keep their shape keep their mapping; any change the host makes
+// between blocks — a channel pointer in the same array, another array, another bus record, a
+// length — is mapped afresh.
+TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
+  Instance in;
+  Steinberg::Vst::ProcessData& data = in.block.data(32);
+  Steinberg::Vst::AudioBusBuffers* outputs = data.outputs;
+  float** channels = outputs[0].channelBuffers32;
+  std::array<std::vector<float>, 2> other{std::vector<float>(64), std::vector<float>(64)};
+  std::array<float*, 2> otherArray{other[0].data(), other[1].data()};
+  Steinberg::Vst::AudioBusBuffers otherBus = outputs[0];
+  enum Change { none, rightInPlace, newArray, newBusRecord, shorter };
+  struct Case {
+    const char* name;
+    Change change;
+    float* left;   // where the block must write its left and right outputs
+    float* right;
+    int32_t length;
+  } cases[] = {
+      {"same buffers", none, in.block.output(0), in.block.output(1), 32},
+      {"right channel replaced in the same array", rightInPlace, in.block.output(0),
+       other[1].data(), 32},
+      {"another channel array", newArray, other[0].data(), other[1].data(), 32},
+      {"another bus record", newBusRecord, other[0].data(), other[1].data(), 32},
+      {"a shorter block", shorter, in.block.output(0), in.block.output(1), 16},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(in.impl->Process(&data)) << c.name;  // the unchanged shape first
+    data.numSamples = c.length;
+    if (c.change == rightInPlace) channels[1] = other[1].data();
+    if (c.change == newArray) outputs[0].channelBuffers32 = otherArray.data();
+    if (c.change == newBusRecord) {
+      otherBus.channelBuffers32 = otherArray.data();
+      data.outputs = &otherBus;
+    }
+    in.block.silence();
+    for (std::vector<float>& o : other) std::fill(o.begin(), o.end(), 0.0f);
+    in.rec->calls.clear();
+    ASSERT_FALSE(in.impl->Process(&data)) << c.name;
+    ASSERT_EQ(in.rec->calls.size(), 1u) << c.name;
+    EXPECT_EQ(in.rec->calls[0].outputs, 2u) << c.name;
+    EXPECT_EQ(in.rec->calls[0].output0, c.left) << c.name;
+    EXPECT_EQ(c.left[c.length - 1], 1.0f) << c.name;
+    EXPECT_EQ(c.right[c.length - 1], 1.0f) << c.name;
+    EXPECT_EQ(c.left[c.length], 0.0f) << c.name;  // nothing past the block
+    data.numSamples = 32;
+    channels[1] = in.block.output(1);
+    outputs[0].channelBuffers32 = channels;
+    data.outputs = outputs;
   }
 }
 

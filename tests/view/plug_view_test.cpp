@@ -22,6 +22,14 @@ tresult PLUGIN_API refuseEveryInterface(void*, const TUID, void** obj) {
   return kNoInterface;
 }
 
+// Answers every query with a run loop whose slots are all empty.
+tresult PLUGIN_API offerAnEmptyRunLoop(void*, const TUID, void** obj) {
+  static void* slots[7] = {};
+  static CObject loop{slots};
+  *obj = &loop;
+  return kResultOk;
+}
+
 TEST_F(ViewTest, OnlyTheNameEditorMakesAView) {
   for (const char* name : {"Editor", "", "editor ", "edito", "editors"}) {
     EXPECT_FALSE(createView(name)) << '"' << name << '"';
@@ -210,18 +218,39 @@ TEST_F(ViewTest, AHostThatReleasesTheViewInsideResizeViewDestroysItAfterTheCall)
   EXPECT_EQ(probe->requestResize(500, 350), "not implemented");
 }
 
+TEST_F(ViewTest, AViewDestroyedInsideItsOwnAttachIsRemovedAfterwards) {
+  const int32_t before = controllerCount();
+  HostFrame host;
+  IPlugView* view = controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  view->setFrame(host.frame.get());
+  // The editor asks for a size inside Attach; the host answers by dropping the view.
+  probe->timerInAttach = std::chrono::milliseconds(20);
+  probe->resizeInAttach = true;
+  view->addRef();
+  host.frame->releaseInNextResize(view);
+  view->release();
+  EXPECT_EQ(view->attached(kParent, "NSView"), kResultOk);
+  // What Attach opened is closed again, its timer included, before the editor goes.
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Attach NSView 4660", "Remove", "~editor"}));
+  EXPECT_EQ(host.loop->timerCount(), 0);
+  EXPECT_EQ(controllerCount(), before);
+}
+
 TEST_F(ViewTest, HostObjectsWithEmptySlotsGetTheMissingAnswers) {
-  // A C host's frame whose every slot after queryInterface is empty, and one with no table.
-  void* noSlots[4] = {};
+  // C hosts' frames: every slot empty, no table, only a query that finds no run loop, and a
+  // query that finds a run loop whose every slot is empty.
+  void* noSlots[7] = {};
   void* queryOnly[4] = {reinterpret_cast<void*>(&refuseEveryInterface)};
-  CObject empty{noSlots}, tableless{nullptr}, query{queryOnly};
-  for (CObject* frame : {&empty, &tableless, &query}) {
+  void* offersEmptyRunLoop[4] = {reinterpret_cast<void*>(&offerAnEmptyRunLoop)};
+  CObject empty{noSlots}, tableless{nullptr}, query{queryOnly}, emptyLoop{offersEmptyRunLoop};
+  for (CObject* frame : {&empty, &tableless, &query, &emptyLoop}) {
     Ref<IPlugView> view = createView();
     ASSERT_TRUE(view);
     ASSERT_EQ(view->setFrame(reinterpret_cast<IPlugFrame*>(frame)), kResultOk);
     ASSERT_EQ(view->attached(kParent, "NSView"), kResultOk);
     EXPECT_EQ(probe->requestResize(500, 350), "host resizeView returned 1");
-    // No run loop to be had: the timer falls back to the UI timer.
+    // No usable run loop: the timer falls back to the UI timer.
     EXPECT_EQ(probe->startTimer(std::chrono::milliseconds(20)), "");
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(view->setFrame(nullptr), kResultOk);

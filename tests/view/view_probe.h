@@ -31,6 +31,7 @@ struct Probe {
   int32_t constrainedWidth = -1;  // ConstrainSize answers this size; -1 keeps the proposal
   int32_t constrainedHeight = -1;
   std::chrono::nanoseconds timerInAttach{0};  // Attach starts a timer of this interval first
+  bool resizeInAttach = false;                // Attach asks for 500 x 350 next
   std::vector<uint8_t> editorState = {1, 2, 3};
   bool editorStateFails = false;
 

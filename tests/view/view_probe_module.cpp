@@ -17,9 +17,10 @@
 #include "support/io.h"
 #include "view_probe.h"
 
+// Never destroyed: the exit host uses the editor after the module's static destructors ran.
 extern "C" __attribute__((visibility("default"))) viewprobe::Probe* kestleViewProbe() {
-  static viewprobe::Probe probe;
-  return &probe;
+  static viewprobe::Probe* probe = new viewprobe::Probe();
+  return probe;
 }
 
 namespace {
@@ -74,6 +75,7 @@ class BasicEditor : public editor::EditorView {
     Probe& p = probe();
     p.calls.push_back("Attach " + std::string(platform) + " " + std::to_string(parent));
     if (p.timerInAttach.count() > 0) p.startTimer(p.timerInAttach);
+    if (p.resizeInAttach) p.requestResize(500, 350);
     if (p.attachThrows) throw std::runtime_error("attach exploded");
     return p.attachFails ? Error::New("no window") : Error();
   }

@@ -121,6 +121,22 @@ TEST_F(ViewTimers, AStoppedHostTimerUnregistersOnceAndIgnoresLateTicks) {
   EXPECT_EQ(refCount(host.loop->unknown()), loopBefore);
 }
 
+TEST_F(ViewTimers, AStaleStopFunctionNeverStopsALaterTimer) {
+  HostFrame host;
+  attach(host.frame.get());
+  // Each round's timer is stopped by the removal; the next round's may reuse its memory.
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(probe->startTimer(20ms), "");
+    ASSERT_EQ(view->removed(), kResultOk);
+    ASSERT_EQ(view->attached(kParent, "NSView"), kResultOk);
+    ASSERT_EQ(probe->startTimer(20ms), "");
+    for (size_t i = 0; i + 1 < probe->stops.size(); ++i) probe->stops[i]();
+    EXPECT_EQ(host.loop->timerCount(), 1) << round;
+    ASSERT_EQ(view->removed(), kResultOk);
+    ASSERT_EQ(view->attached(kParent, "NSView"), kResultOk);
+  }
+}
+
 TEST_F(ViewTimers, WithoutAUsableRunLoopTheUITimerTicks) {
   struct Case {
     const char* what;

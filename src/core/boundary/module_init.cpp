@@ -9,12 +9,17 @@ namespace {
 std::once_flag initialised;
 }
 
+std::atomic<bool> detail::moduleInitDone{false};
+
 ModuleInit::ModuleInit(void (*init)()) {
   std::call_once(initialised, init);
+  detail::moduleInitDone.store(true, std::memory_order_release);
 }
 
-void awaitModuleInit() {
+void detail::awaitModuleInitSlow() {
+  // Waits for a registrar still running; without one, marks the module done.
   std::call_once(initialised, [] {});
+  detail::moduleInitDone.store(true, std::memory_order_release);
 }
 
 }  // namespace kestle::core

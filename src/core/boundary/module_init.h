@@ -3,6 +3,8 @@
 // before it does anything, so no host call sees a half-registered module. Any thread.
 #pragma once
 
+#include <atomic>
+
 namespace kestle::core {
 
 // The static registrar: runs init once, at construction.
@@ -11,8 +13,17 @@ class ModuleInit {
   explicit ModuleInit(void (*init)());
 };
 
+namespace detail {
+// Set, with release ordering, once the registrar's initialisation has finished.
+extern std::atomic<bool> moduleInitDone;
+void awaitModuleInitSlow();
+}  // namespace detail
+
 // Blocks until the registrar's initialisation has finished. In a process without a registrar
-// (tests linking the framework statically) it returns at once.
-void awaitModuleInit();
+// (tests linking the framework statically) it returns at once. After initialisation it is one
+// acquire load: every entry of every block pays it.
+inline void awaitModuleInit() {
+  if (!detail::moduleInitDone.load(std::memory_order_acquire)) detail::awaitModuleInitSlow();
+}
 
 }  // namespace kestle::core

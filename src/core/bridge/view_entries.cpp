@@ -70,7 +70,8 @@ void BridgePlugViewDestroy(Handle view) {
     editorViewBridge& b = bridgeOf(view, keep);
     b.native = nullptr;
     b.remove();
-    // Only a view destroyed from inside its own Attach still has timers here.
+    // A view destroyed from inside its own Attach is not attached yet: its timers go now, the
+    // editor's removal once Attach has returned.
     b.stopTimers();
   });
 }

@@ -50,6 +50,18 @@ struct processResources {
   // change without the registry's lock. Parameters are never removed, so the pointers live as
   // long as the registry; an ID missing here is looked up in the registry itself.
   std::vector<std::pair<uint32_t, param::Parameter*>> parameters;
+  // What the context's channel lists were mapped from, so that a block whose host buffers have
+  // the same shape keeps them instead of mapping again (process_block.cpp). Audio thread.
+  struct hostShape {
+    const void* buses = nullptr;
+    int32_t count = 0;
+  };
+  hostShape mappedInputs, mappedOutputs;
+  int32_t mappedSamples = 0;
+  // Whether the last mapping mapped every bus it was given, and whether the block after it ran
+  // to its end (a failure may leave chunk lists in the context).
+  bool mappingComplete = false;
+  bool mappingReusable = false;
 };
 
 class componentImpl final : public Component {
@@ -124,7 +136,7 @@ class componentImpl final : public Component {
   std::shared_ptr<bus::Configuration> busesOrProcessor() const;
 
   // The block path (process_block.cpp, process_chunks.cpp); audio thread.
-  void mapBuffers(process::Context& ctx, const Steinberg::Vst::ProcessData& data);
+  void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data);
   void collectParameterChanges(process::Context& ctx, Steinberg::Vst::IParameterChanges* changes);
   void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);
   void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,

@@ -4,8 +4,9 @@
 namespace kestle::core {
 
 ComponentTable& componentTable() {
-  static ComponentTable table;
-  return table;
+  // Never destroyed: instances may be released after the module's static destructors ran.
+  static ComponentTable* table = new ComponentTable();
+  return *table;
 }
 
 Handle registerComponent(std::shared_ptr<componentWrapper> wrapper) {

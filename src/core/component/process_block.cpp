@@ -46,11 +46,15 @@ void copyTransport(const ProcessContext* host, process::TransportInfo& t) {
   if (has(ProcessContext::kClockValid)) t.SamplesToNextClock = host->samplesToNextClock;
 }
 
-// Empties the context for a new block: changes, events, channel lists and bus views.
+// Empties the context's changes and events for a new block.
 void prepare(process::Context& ctx, double sampleRate) {
   ctx.SampleRate = sampleRate;
   ctx.ResetParameterChanges();
   ctx.ClearAllEvents();
+}
+
+// Empties the channel lists and every bus view, for a block that maps afresh.
+void clearChannels(process::Context& ctx) {
   ctx.Input.clear();
   ctx.Output.clear();
   if (!ctx.Buses) return;
@@ -61,7 +65,7 @@ void prepare(process::Context& ctx, double sampleRate) {
 // The host bus's channel pointers when the bus maps for this block: active, the bus's channel
 // count, and that many non-null pointers. Null otherwise.
 float** mappableChannels(AudioBusBuffers& host, const bus::Info& info) {
-  if (!info.Active() || host.numChannels != info.ChannelCount || host.numChannels < 1) {
+  if (host.numChannels != info.ChannelCount || host.numChannels < 1 || !info.Active()) {
     return nullptr;
   }
   float** channels = abi::getChannelBuffers32(&host);
@@ -73,19 +77,45 @@ float** mappableChannels(AudioBusBuffers& host, const bus::Info& info) {
 }
 
 // Appends the mapped buses' channels to list, bus after bus; each view gets its part of it.
-void mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process::BusBuffers>& views,
+// Answers whether every bus the host gave (up to the views) was mapped.
+bool mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process::BusBuffers>& views,
                   std::vector<process::Channel>& list, int32_t n) {
-  if (hostCount <= 0 || !host) return;
+  if (hostCount <= 0 || !host) return true;
   const size_t count = std::min(static_cast<size_t>(hostCount), views.size());
+  bool all = true;
   for (size_t i = 0; i < count; ++i) {
     float** channels = mappableChannels(host[i], views[i].BusInfo);
-    if (!channels) continue;
+    if (!channels) {
+      all = false;
+      continue;
+    }
     const size_t first = list.size();
     for (int32_t c = 0; c < host[i].numChannels; ++c) {
       list.emplace_back(channels[c], static_cast<size_t>(n));
     }
     views[i].Channels = std::span<const process::Channel>(list).subspan(first);
   }
+  return all;
+}
+
+// Whether the host's buses are those the views were mapped from at the last block, every one
+// still active and pointing at the same channels: the views then stand as they are.
+bool sameBuses(AudioBusBuffers* host, int32_t hostCount, const processResources::hostShape& last,
+               const std::vector<process::BusBuffers>& views) {
+  if (host != last.buses || hostCount != last.count) return false;
+  if (hostCount <= 0 || !host) return true;
+  const size_t count = std::min(static_cast<size_t>(hostCount), views.size());
+  for (size_t i = 0; i < count; ++i) {
+    const std::span<const process::Channel> mapped = views[i].Channels;
+    if (static_cast<size_t>(host[i].numChannels) != mapped.size()) return false;
+    float** channels = abi::getChannelBuffers32(&host[i]);
+    if (!channels) return false;
+    for (size_t c = 0; c < mapped.size(); ++c) {
+      if (channels[c] != mapped[c].data()) return false;
+    }
+    if (!views[i].BusInfo.Active()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -101,10 +131,10 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   if (data->symbolicSampleSize != Steinberg::Vst::kSample32) return errSampleSize;
 
   process::Context& ctx = *res->ctx;
-  prepare(ctx, std::bit_cast<double>(sampleRateBits.load()));
+  prepare(ctx, std::bit_cast<double>(sampleRateBits.load(std::memory_order_relaxed)));
   ctx.SetNumSamples(data->numSamples);
   copyTransport(data->processContext, ctx.Transport);
-  mapBuffers(ctx, *data);
+  mapBuffers(*res, *data);
   collectInputEvents(data->inputEvents, cEvent, blockEvents);
   collectParameterChanges(ctx, data->inputParameterChanges);
   if (programs) programs->applyPending(ctx.GetParameterChanges());
@@ -113,18 +143,40 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
     ctx.SortParameterChanges();
     processSampleAccurate(*res, *data);
   } else {
-    publishInputEvents(blockEvents, 0, ctx.NumSamples(), ctx);
+    // The input queue is already empty when the block brought no notes.
+    if (!blockEvents.empty()) publishInputEvents(blockEvents, 0, ctx.NumSamples(), ctx);
     processor_->ProcessAudio(ctx);
     sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
   }
+  // Only a block that ran to its end leaves the context's lists as it mapped them.
+  res->mappingReusable = res->mappingComplete;
   return Error();
 }
 
-void componentImpl::mapBuffers(process::Context& ctx, const Steinberg::Vst::ProcessData& data) {
-  if (!ctx.Buses) return;
+void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data) {
+  process::Context& ctx = *res.ctx;
   const int32_t n = ctx.NumSamples();
-  mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input, n);
-  mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
+  const bool reusable = res.mappingReusable;
+  res.mappingReusable = false;
+  if (!ctx.Buses) {
+    ctx.Input.clear();
+    ctx.Output.clear();
+    return;
+  }
+  if (reusable && n == res.mappedSamples &&
+      sameBuses(data.inputs, data.numInputs, res.mappedInputs, ctx.Buses->InputBuses) &&
+      sameBuses(data.outputs, data.numOutputs, res.mappedOutputs, ctx.Buses->OutputBuses)) {
+    return;
+  }
+  clearChannels(ctx);
+  const bool inputs =
+      mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input, n);
+  const bool outputs =
+      mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
+  res.mappedInputs = {data.inputs, data.numInputs};
+  res.mappedOutputs = {data.outputs, data.numOutputs};
+  res.mappedSamples = n;
+  res.mappingComplete = inputs && outputs;
 }
 
 void componentImpl::collectParameterChanges(process::Context& ctx,

@@ -10,9 +10,11 @@ namespace kestle::core {
 
 namespace {
 
+// Never destroyed: a host may create instances from its own static destructors, after the
+// module's have run.
 Published<const ClassList>& published() {
-  static Published<const ClassList> list;
-  return list;
+  static Published<const ClassList>* list = new Published<const ClassList>();
+  return *list;
 }
 
 }  // namespace

@@ -10,10 +10,12 @@ namespace kestle::core {
 
 namespace {
 
+// Never destroyed, like the class list: the factory may be asked after the module's static
+// destructors have run.
 Published<const FactoryInfo>& globalFactoryInfo() {
-  static Published<const FactoryInfo> info{
-      std::make_shared<const FactoryInfo>(FactoryInfo{kDefaultVendor, kDefaultURL, kDefaultEmail})};
-  return info;
+  static Published<const FactoryInfo>* info = new Published<const FactoryInfo>(
+      std::make_shared<const FactoryInfo>(FactoryInfo{kDefaultVendor, kDefaultURL, kDefaultEmail}));
+  return *info;
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ int32_t editorViewBridge::attach(editor::EditorPlatform platform, uintptr_t pare
   }
   if (!failed) attachment = editorAttachment::editorAttached;
   settle();
+  // The host dropped the view from inside Attach (answering a resize request, say): its removal
+  // was refused then, so what Attach opened is closed now, before the editor goes.
+  if (!failed && native == nullptr) remove();
   return failed ? 1 : 0;
 }
 

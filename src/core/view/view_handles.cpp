@@ -19,8 +19,9 @@ struct viewEntry {
 using ViewTable = HandleTable<viewEntry>;
 
 ViewTable& viewTable() {
-  static ViewTable table;
-  return table;
+  // Never destroyed: a host may release a view after the module's static destructors ran.
+  static ViewTable* table = new ViewTable();
+  return *table;
 }
 
 }  // namespace

@@ -35,12 +35,13 @@ Result<editor::StopFunction> editorViewBridge::startTimer(nanoseconds interval,
       startUnderlying(ceilMilliseconds(interval), std::move(callback));
   if (!timer) return timer.error();
   timers.push_back(*timer);
-  // The timer's address only identifies it; it is used once found in the set.
-  return editor::StopFunction([weak = weak_from_this(), id = timer->get()] {
+  // Held weakly: once stopped the timer is gone, and a later timer at the same address is
+  // another one.
+  return editor::StopFunction([weak = weak_from_this(), which = std::weak_ptr(*timer)] {
     std::shared_ptr<editorViewBridge> self = weak.lock();
-    if (!self) return;
-    auto it = std::find_if(self->timers.begin(), self->timers.end(),
-                           [id](const std::shared_ptr<editorTimer>& t) { return t.get() == id; });
+    std::shared_ptr<editorTimer> mine = which.lock();
+    if (!self || !mine) return;
+    auto it = std::find(self->timers.begin(), self->timers.end(), mine);
     if (it == self->timers.end()) return;
     std::shared_ptr<editorTimer> found = std::move(*it);
     self->timers.erase(it);
