@@ -25,7 +25,8 @@ void runOnce(std::function<void()>& hook) {
 kestle::Error recordingGestures::BeginEdit(uint32_t id) const {
   calls.push_back(begin(id));
   runOnce(onBegin);
-  return refuseBegin ? kestle::Error::New("refused") : kestle::Error();
+  static const kestle::Error refused = kestle::Error::New("refused");
+  return refuseBegin ? refused : kestle::Error();
 }
 
 kestle::Error recordingGestures::PerformEdit(uint32_t id, double normalized) const {
