@@ -1,19 +1,12 @@
 #include "support/error.h"
 
+#include "support/immortal.h"
+
 namespace kestle {
 
-namespace {
-// Trivially destructible, so it outlives every static destructor.
-constinit std::atomic<const void*> fixedErrors{nullptr};
-}  // namespace
-
 Error Error::New(std::string message) {
-  Rep* rep = new Rep{std::move(message), {}, true};
-  const void* head = fixedErrors.load(std::memory_order_relaxed);
-  do {
-    rep->nextFixed = static_cast<const Rep*>(head);
-  } while (!fixedErrors.compare_exchange_weak(head, rep, std::memory_order_release,
-                                              std::memory_order_relaxed));
+  const Rep* rep = new Rep{std::move(message), {}, true};
+  keepForever(rep);
   return Error(rep);
 }
 
@@ -23,13 +16,13 @@ Error Error::Wrapping(std::string message, std::vector<Error> causes) {
 
 const std::string& Error::message() const {
   // Never destroyed, for the same reason as fixed errors.
-  static const std::string* none = new std::string();
-  return rep_ ? rep_->message : *none;
+  static const std::string& none = immortal<const std::string>();
+  return rep_ ? rep_->message : none;
 }
 
 const std::vector<Error>& Error::causes() const {
-  static const std::vector<Error>* none = new std::vector<Error>();
-  return rep_ ? rep_->causes : *none;
+  static const std::vector<Error>& none = immortal<const std::vector<Error>>();
+  return rep_ ? rep_->causes : none;
 }
 
 bool is(const Error& err, const Error& target) {

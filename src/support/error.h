@@ -52,8 +52,6 @@ class Error {
     // Fixed errors are never counted nor freed.
     bool fixed = false;
     mutable std::atomic<int32_t> count{1};
-    // The chain of all fixed errors, which keeps them reachable for leak checkers.
-    const Rep* nextFixed = nullptr;
   };
   explicit Error(const Rep* rep) : rep_(rep) {}
   void retain() const noexcept {

@@ -14,13 +14,14 @@
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/processor.h"
+#include "support/immortal.h"
 #include "support/io.h"
 #include "view_probe.h"
 
 // Never destroyed: the exit host uses the editor after the module's static destructors ran.
 extern "C" __attribute__((visibility("default"))) viewprobe::Probe* kestleViewProbe() {
-  static viewprobe::Probe* probe = new viewprobe::Probe();
-  return probe;
+  static viewprobe::Probe& probe = kestle::immortal<viewprobe::Probe>();
+  return &probe;
 }
 
 namespace {

@@ -1,12 +1,14 @@
 // Framework core: the handle registry.
 #include "core/component/handle_registry.h"
 
+#include "support/immortal.h"
+
 namespace kestle::core {
 
 ComponentTable& componentTable() {
   // Never destroyed: instances may be released after the module's static destructors ran.
-  static ComponentTable* table = new ComponentTable();
-  return *table;
+  static ComponentTable& table = immortal<ComponentTable>();
+  return table;
 }
 
 Handle registerComponent(std::shared_ptr<componentWrapper> wrapper) {

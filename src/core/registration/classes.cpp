@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "support/immortal.h"
 #include "support/published.h"
 #include "support/format.h"
 
@@ -13,8 +14,8 @@ namespace {
 // Never destroyed: a host may create instances from its own static destructors, after the
 // module's have run.
 Published<const ClassList>& published() {
-  static Published<const ClassList>* list = new Published<const ClassList>();
-  return *list;
+  static Published<const ClassList>& list = immortal<Published<const ClassList>>();
+  return list;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "support/immortal.h"
 #include "support/published.h"
 #include "core/registration/settings.h"
 
@@ -13,9 +14,9 @@ namespace {
 // Never destroyed, like the class list: the factory may be asked after the module's static
 // destructors have run.
 Published<const FactoryInfo>& globalFactoryInfo() {
-  static Published<const FactoryInfo>* info = new Published<const FactoryInfo>(
+  static Published<const FactoryInfo>& info = immortal<Published<const FactoryInfo>>(
       std::make_shared<const FactoryInfo>(FactoryInfo{kDefaultVendor, kDefaultURL, kDefaultEmail}));
-  return *info;
+  return info;
 }
 
 }  // namespace

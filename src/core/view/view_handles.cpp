@@ -5,6 +5,7 @@
 
 #include "core/view/editor_view_bridge.h"
 #include "support/handle_table.h"
+#include "support/immortal.h"
 
 namespace kestle::core {
 
@@ -20,8 +21,8 @@ using ViewTable = HandleTable<viewEntry>;
 
 ViewTable& viewTable() {
   // Never destroyed: a host may release a view after the module's static destructors ran.
-  static ViewTable* table = new ViewTable();
-  return *table;
+  static ViewTable& table = immortal<ViewTable>();
+  return table;
 }
 
 }  // namespace
