@@ -8,6 +8,7 @@
 #include "plugins/larkspan/editor.h"
 #include "plugins/larkspan/editor_scrollbars.h"
 #include "support/format.h"
+#include "support/immortal.h"
 #include "support/log.h"
 
 namespace larkspan {
@@ -94,7 +95,7 @@ kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaSurface(
   surface->owner = std::move(owner);
   surface->view = view;
   surface->attributes = textStyle(api);
-  if (delayCocoaSurfaces == nullptr) delayCocoaSurfaces = new surfaceRegistry;
+  if (delayCocoaSurfaces == nullptr) delayCocoaSurfaces = &kestle::immortal<surfaceRegistry>();
   (*delayCocoaSurfaces)[view] = surface;
   api->sendObject(child, s.addSubview, view);
   return surface;
