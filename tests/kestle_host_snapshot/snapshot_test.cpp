@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,30 @@ TEST_F(SnapshotTest, SettingsAndActionsShowInThePicture) {
       EXPECT_EQ(p.at(at[0], at[1]), colour) << at[0] << "," << at[1];
     }
   }
+}
+
+// The README shows docs/editor.png as the picture the demo draws; the demo's snapshot line must
+// still draw exactly that.
+TEST_F(SnapshotTest, TheReadmePictureIsWhatTheDemoDraws) {
+  std::ifstream script(DEMO_SCRIPT);
+  std::string line, command;
+  while (std::getline(script, line)) {
+    if (line.find("snapshot \"$bundle\"") != std::string::npos) {
+      command = line;
+      while (!command.empty() && command.back() == '\\' && std::getline(script, line)) {
+        command.pop_back();
+        command += line;
+      }
+    }
+  }
+  const size_t settings = command.find("--set");
+  ASSERT_NE(settings, std::string::npos) << "no snapshot line in " << DEMO_SCRIPT;
+  ToolRun r = snapshot("--class Quillon -o " + out("demo.png") + " " + command.substr(settings));
+  ASSERT_EQ(r.code, 0) << r.out;
+  Picture drawn = readPng(dir / "demo.png"), shown = readPng(README_PICTURE);
+  ASSERT_EQ(shown.width, 301);
+  ASSERT_EQ(shown.height, 146);
+  EXPECT_TRUE(drawn.rgba == shown.rgba) << "regenerate docs/editor.png with the demo's command";
 }
 
 TEST_F(SnapshotTest, RefusalsAreUsageErrorsAndLeaveNoFile) {
