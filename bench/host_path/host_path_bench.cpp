@@ -151,54 +151,65 @@ void BM_HostPath(benchmark::State& state) {
 }
 BENCHMARK(BM_HostPath)
     ->ArgsProduct({{512}, {0, 8, 16}, {0, 1}})
-    ->ArgsProduct({{32}, {0}, {0, 1}})
+    ->ArgsProduct({{32, 8, 1}, {0}, {0, 1}})
     ->MinTime(0.1)
     ->Repetitions(15)
     ->ComputeStatistics("min", kestle::bench::fastest)
     ->ComputeStatistics("max", kestle::bench::slowest)
     ->ReportAggregatesOnly(true);
 
-// The console report, then each host path's time over the bare loop's: the median over the
-// repetitions, with the smallest and the largest.
+// The console report, then each host path's time over the bare loop's (the median over the
+// repetitions, with the smallest and the largest), and the host path's fixed cost per block next
+// to the bare loop's cost per frame, both medians of the same run. The targets hold against the
+// scalar bare loop; 1-frame blocks have none, their row shows the fixed cost bare.
 class ratioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.counters.count("ratio")) {
-        ratio_[run.run_name.function_name + "/" + run.run_name.args][run.aggregate_name] =
-            run.counters.at("ratio");
+      if (run.run_type != Run::RT_Aggregate) continue;
+      const std::string path = run.run_name.function_name + "/" + run.run_name.args;
+      for (const char* counter : {"ratio", "fixed_ns/block", "bare_ns/frame"}) {
+        if (run.counters.count(counter)) {
+          counters_[path][counter][run.aggregate_name] = run.counters.at(counter);
+        }
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    struct Ratio {
+    struct Row {
       const char* label;
       const char* path;
-      double target;
-    } ratios[] = {
-        {"512 frames, no automation", "BM_HostPath/512/0", 1.15},
-        {"32 frames, no automation", "BM_HostPath/32/0", 1.5},
-        {"512 frames, 16 points in all, 8 on each of Dry and Wet Mix", "BM_HostPath/512/8", 1.5},
+      double target;  // 0: none
+    } rows[] = {
+        {"512 frames, no automation", "BM_HostPath/512/0", 1.0},
+        {"32 frames, no automation", "BM_HostPath/32/0", 1.2},
+        {"8 frames, no automation", "BM_HostPath/8/0", 1.6},
+        {"1 frame, no automation", "BM_HostPath/1/0", 0},
+        {"512 frames, 16 points in all, 8 on each of Dry and Wet Mix", "BM_HostPath/512/8", 1.3},
         {"512 frames, 16 points on each of Dry and Wet Mix, 32 in all", "BM_HostPath/512/16", 1.5},
     };
     for (const char* steps : {"/0", "/1"}) {
       std::cout << (steps[1] == '0' ? "Against the scalar bare loop:\n"
                                     : "Against the bare loop stepping two lanes:\n");
-      for (const Ratio& r : ratios) {
+      for (const Row& r : rows) {
         const std::string path = std::string(r.path) + steps;
-        if (!ratio_.count(path)) continue;
-        std::map<std::string, double>& s = ratio_[path];
-        std::cout << "host path / bare loop, " << r.label << ": " << s["median"]
-                  << "x (repetitions " << s["min"] << "x to " << s["max"] << "x; target "
-                  << r.target << "x)\n";
+        if (!counters_.count(path)) continue;
+        auto& c = counters_[path];
+        std::cout << "host path / bare loop, " << r.label << ": " << c["ratio"]["median"]
+                  << "x (repetitions " << c["ratio"]["min"] << "x to " << c["ratio"]["max"]
+                  << "x";
+        if (r.target > 0) std::cout << "; target " << r.target << "x";
+        std::cout << "); fixed cost " << c["fixed_ns/block"]["median"]
+                  << " ns per block, bare loop " << c["bare_ns/frame"]["median"]
+                  << " ns per frame\n";
       }
     }
   }
 
  private:
-  std::map<std::string, std::map<std::string, double>> ratio_;
+  std::map<std::string, std::map<std::string, std::map<std::string, double>>> counters_;
 };
 
 }  // namespace

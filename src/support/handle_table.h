@@ -12,6 +12,8 @@
 //   }
 //   std::shared_ptr<Thing> last = table.remove(h);    // the table's hold ends once no Reading
 //                                                     // that could see it runs
+//   table.retire(std::move(oldPartOfAThing));         // what Readings reach through a Thing and
+//                                                     // its owner replaced goes the same way
 // The table keeps one shared reference per live handle. remove hands the caller a reference of
 // its own for the final work, and gives the table's to the reclaimer, which drops it on this or
 // a later writer's thread; no reader ever holds a count, so no reader ever frees.
@@ -119,6 +121,15 @@ class HandleTable {
     }
     reclaimer_.reclaim(Reclaimer::kPatience);
     return value;
+  }
+
+  // Hands over an object that Readings may still reach through one of the table's objects, once
+  // the caller has replaced every pointer to it (with a seq_cst store): it goes, on this or a
+  // later writer's thread, once every Reading that began before has ended. Never waits, since
+  // the caller is often inside a Reading itself. Any thread but the audio thread.
+  void retire(std::shared_ptr<const void> object) {
+    reclaimer_.retire(std::move(object));
+    reclaimer_.reclaim();
   }
 
   // The largest handle the table hands out.

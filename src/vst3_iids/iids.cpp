@@ -14,5 +14,3 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstunits.h"
-// The run-loop interfaces, declared by the module itself where the SDK headers lack them.
-#include "abi/view/run_loop_interfaces.h"

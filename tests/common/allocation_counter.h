@@ -18,6 +18,13 @@
 
 namespace kestle::testing {
 
+// Whether this build counts; a threaded test may still run its threads without it.
+#ifdef KESTLE_NO_ALLOCATION_COUNTING
+inline constexpr bool kAllocationCounting = false;
+#else
+inline constexpr bool kAllocationCounting = true;
+#endif
+
 struct AllocationCounts {
   long news = 0;     // calls of any operator new
   long deletes = 0;  // calls of any operator delete with a non-null pointer

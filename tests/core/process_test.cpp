@@ -27,6 +27,9 @@ struct Call {
   size_t inputs, outputs;
   size_t busOutputs;
   const float* output0;
+  // The first output channel as the bus view shows it, and the flat list's length of it.
+  const float* busOutput0;
+  size_t output0Length, busOutput0Length;
   process::TransportInfo transport;
   const process::Context* ctx;
 };
@@ -43,11 +46,17 @@ class Recorder final : public testing::PlainProcessor,
     calls.push_back(Call{ctx.NumSamples(), r->Get(0)->GetNormalized(), r->Get(1)->GetNormalized(),
                          ctx.Input.size(), ctx.Output.size(),
                          ctx.Buses ? ctx.Buses->OutputBuses[0].Channels.size() : 0,
-                         ctx.Output.empty() ? nullptr : ctx.Output[0].data(), ctx.Transport, &ctx});
+                         ctx.Output.empty() ? nullptr : ctx.Output[0].data(),
+                         busOutput0(ctx).data(), ctx.Output.empty() ? 0 : ctx.Output[0].size(),
+                         busOutput0(ctx).size(), ctx.Transport, &ctx});
     if (during) during();
     // Marks every output sample with the call's number.
     for (process::Channel& c : ctx.Output) std::fill(c.begin(), c.end(), float(calls.size()));
     if (throwIn == calls.size()) throw std::runtime_error("broken block");
+  }
+  static process::Channel busOutput0(const process::Context& ctx) {
+    if (!ctx.Buses || ctx.Buses->OutputBuses[0].Channels.empty()) return {};
+    return ctx.Buses->OutputBuses[0].Channels[0];
   }
   void AutomationParameterChanged(uint32_t id, double v) override { automated.emplace_back(id, v); }
   plugin::FactoryProgramList FactoryPrograms() override {
@@ -156,6 +165,20 @@ TEST(ProcessChunks, ChunkViewsAreSubRangesOfTheHostBuffers) {
   EXPECT_EQ(in.block.output(1)[99], 1.0f);
   EXPECT_EQ(in.block.output(1)[100], 2.0f);
   EXPECT_EQ(in.rec->calls[1].mix, 0.5);
+  // The bus views show each chunk as the flat lists do.
+  EXPECT_EQ(in.rec->calls[0].busOutput0, in.block.output(0));
+  EXPECT_EQ(in.rec->calls[0].busOutput0Length, 100u);
+  EXPECT_EQ(in.rec->calls[1].busOutput0, in.block.output(0) + 100);
+  EXPECT_EQ(in.rec->calls[1].output0Length, 60u);
+  EXPECT_EQ(in.rec->calls[1].busOutput0Length, 60u);
+  // The next block, of the same buffers, sees them whole again.
+  in.changes.clear();
+  ASSERT_FALSE(in.run(160));
+  ASSERT_EQ(in.rec->calls.size(), 3u);
+  EXPECT_EQ(in.rec->calls[2].output0, in.block.output(0));
+  EXPECT_EQ(in.rec->calls[2].output0Length, 160u);
+  EXPECT_EQ(in.rec->calls[2].busOutput0, in.block.output(0));
+  EXPECT_EQ(in.rec->calls[2].busOutput0Length, 160u);
 }
 
 TEST(ProcessChunks, TransportMovesWithTheChunkAndComesBack) {
@@ -416,9 +439,11 @@ TEST(ProcessSetup, ReinitialisesAndKeepsTheOldContextOnFailure) {
 }
 
 TEST(ProcessSetup, ABlockInFlightKeepsTheContextItStartedWith) {
-  // A host that breaks the rule and sets up again while a block runs: the block finishes on its
-  // own context, which stays alive until no block can hold it.
+  // A host that breaks the rule and sets up again while a block runs: the block, inside its
+  // bridge entry, finishes on its own context, which stays alive until no entry can hold it.
   Instance in;
+  auto wrapper = std::make_shared<componentWrapper>(in.impl);
+  const Handle h = registerComponent(wrapper);
   Steinberg::Vst::ProcessSetup setup = hosting::processSetup(44100, 256);
   in.rec->during = [&] {
     in.rec->during = nullptr;
@@ -426,15 +451,17 @@ TEST(ProcessSetup, ABlockInFlightKeepsTheContextItStartedWith) {
   };
   ASSERT_TRUE(in.changes.add(0, 10, 0.5));
   ASSERT_TRUE(in.changes.add(0, 20, 0.25));
-  ASSERT_FALSE(in.run(64));
+  ASSERT_EQ(BridgeAudioProcess(h, &in.block.data(64, &in.changes)), 0);
+  in.changes.clear();
   ASSERT_EQ(in.rec->calls.size(), 3u);
   EXPECT_EQ(in.rec->calls[2].ctx, in.rec->calls[0].ctx);
   EXPECT_EQ(in.rec->calls[2].output0, in.block.output(0) + 20);
   EXPECT_NE(in.impl->processContext(), in.rec->calls[0].ctx);
   ASSERT_FALSE(in.impl->SetupProcessing(&setup));  // now the old one goes
-  ASSERT_FALSE(in.run(64));
+  ASSERT_EQ(BridgeAudioProcess(h, &in.block.data(64, &in.changes)), 0);
   EXPECT_EQ(in.rec->calls.back().ctx, in.impl->processContext());
   EXPECT_EQ(in.impl->processContext()->SampleRate, 44100);
+  unregisterComponent(h);
 }
 
 TEST(ProcessPrograms, ProgramsApplyBeforeTheOtherChangesOfTheirSample) {

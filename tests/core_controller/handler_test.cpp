@@ -56,7 +56,7 @@ TEST_F(Handler, NotificationsReachTheCurrentHandlerOnly) {
   w.notifyParamPerformEdit(1, 0.5);
   w.notifyParamEndEdit(1);
   w.notifyLatencyChanged();
-  EXPECT_EQ(handler->calls(), (std::vector<HandlerCall>{
+  EXPECT_EQ(edits(*handler), (std::vector<HandlerCall>{
                                   {.kind = Kind::BeginEdit, .id = 1},
                                   {.kind = Kind::PerformEdit, .id = 1, .value = 0.5},
                                   {.kind = Kind::EndEdit, .id = 1},
@@ -65,7 +65,7 @@ TEST_F(Handler, NotificationsReachTheCurrentHandlerOnly) {
   // The host's answers change nothing.
   handler->setAnswer(Steinberg::kResultFalse);
   w.notifyParamBeginEdit(2);
-  EXPECT_EQ(handler->calls().size(), 5u);
+  EXPECT_EQ(edits(*handler).size(), 5u);
   EXPECT_EQ(hosting::refCount(handler->unknown()), 2);
 }
 
@@ -186,12 +186,16 @@ TEST_F(Handler, EditorEditsAreGesturesOnTheSharedParameters) {
   EXPECT_EQ(probe.record().told, (std::vector<std::pair<uint32_t, double>>{{kMix, 1.0}}));
   EXPECT_EQ(BridgeEditControllerGetParamNormalized(probe.handle, kMix), 1.0);
 
-  // A program edit selects the program and tells the host the value.
+  // A program edit selects the program, has the host read the values the program brought, and
+  // tells the host the value.
   handler->clear();
   EXPECT_FALSE(params.PerformEdit(kProgram, 1.0));
   EXPECT_EQ(probe.record().applied, std::vector<int32_t>{2});
-  EXPECT_EQ(edits(*handler),
-            (std::vector<HandlerCall>{{.kind = Kind::PerformEdit, .id = kProgram, .value = 1.0}}));
+  EXPECT_EQ(edits(*handler), (std::vector<HandlerCall>{
+                                 {.kind = Kind::RestartComponent,
+                                  .flags = Steinberg::Vst::kParamValuesChanged},
+                                 {.kind = Kind::PerformEdit, .id = kProgram, .value = 1.0},
+                             }));
 }
 
 TEST_F(Handler, EditorEditsRefuseUnknownIdsAndUnusableValues) {

@@ -80,9 +80,9 @@ TEST(NoAllocation, ProcessAllocatesNothingInAnyPath) {
 }
 
 // The host's ordinary busy main thread — scanning, undo, track duplication — against one
-// instance's blocks with automation and program changes on the audio thread.
+// instance's blocks with automation and program changes on the audio thread. Without counting
+// (under ThreadSanitizer) the threads still run, for the sanitizer to watch.
 TEST(NoAllocation, AudioThreadNeitherAllocatesNorFreesWhileTheMainThreadChurns) {
-  KESTLE_REQUIRE_ALLOCATION_COUNTING();
   kestle::Result<std::unique_ptr<kestle::hosting::Module>> module =
       kestle::hosting::Module::load(KESTLE_LARKSPAN_BUNDLE);
   ASSERT_TRUE(module.ok()) << module.error().message();
@@ -142,6 +142,7 @@ TEST(NoAllocation, AudioThreadNeitherAllocatesNorFreesWhileTheMainThreadChurns) 
   audioThread.join();
   EXPECT_EQ(failed, 0);
   EXPECT_GE(blocks, 2000);
+  if (!kestle::testing::kAllocationCounting) return;
   EXPECT_EQ(audio.news, 0) << "operator new on the audio thread";
   EXPECT_EQ(audio.deletes, 0) << "operator delete on the audio thread";
 }

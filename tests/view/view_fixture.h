@@ -2,7 +2,6 @@
 // its edit controller and the probe's record, for the plug-view and editor bridge tests.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,9 +38,6 @@ class ViewTest : public ::testing::Test {
         kestle::hosting::Module::load(KESTLE_VIEW_PROBE_BUNDLE);
     ASSERT_TRUE(loaded.ok()) << loaded.error().message();
     module = std::move(*loaded);
-    // Kept mapped to the end of the process: the UI timer's registry inside the module lives for
-    // the process by design (a late tick must find it), so unloading would show it as lost.
-    dlopen(module->binaryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
     auto probeOf = reinterpret_cast<viewprobe::Probe* (*)()>(module->symbol("kestleViewProbe"));
     ASSERT_NE(probeOf, nullptr);
     probe = probeOf();

@@ -30,9 +30,9 @@ Result<param::Registry*> componentImpl::parameterRegistry() const {
   return registry.get();
 }
 
-void componentImpl::reportHostCall(std::string_view method, std::array<int64_t, 3> ints,
-                                   double value) {
-  if (hostCallObserver) hostCallObserver->ObserveHostCall(plugin::HostCall{method, ints, value});
+void componentImpl::observeHostCall(std::string_view method, std::array<int64_t, 3> ints,
+                                    double value) {
+  hostCallObserver->ObserveHostCall(plugin::HostCall{method, ints, value});
 }
 
 std::shared_ptr<bus::Configuration> componentImpl::busesOrProcessor() const {

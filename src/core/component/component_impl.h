@@ -17,12 +17,12 @@
 
 #include "core/component/component.h"
 #include "core/component/factory_programs.h"
+#include "core/component/main_thread_route.h"
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/processor.h"
 #include "framework/process/context.h"
 #include "midi/event.h"
 #include "pluginterfaces/vst/ivstevents.h"
-#include "support/reclaimer.h"
 
 namespace kestle::core {
 
@@ -40,9 +40,8 @@ inline const Error errSampleSize = Error::New("process: host requested an unsupp
 // complete set.
 struct processResources {
   std::unique_ptr<process::Context> ctx;
-  std::vector<process::Channel> chunkInput, chunkOutput;
-  // One entry per audio bus, each holding its bus's snapshot; only Channels change per chunk.
-  std::vector<process::BusBuffers> chunkInputBuses, chunkOutputBuses;
+  // The block's channel entries, kept while its chunks narrow the context's entries in place.
+  std::vector<process::Channel> blockInput, blockOutput;
   std::vector<midi::Event> outputEvents;
   // Event output bus 0, when the configuration has one.
   std::optional<bus::Info> noteOutputBus;
@@ -72,8 +71,11 @@ class componentImpl final : public Component {
 
   // Any thread. The processor's registry, or ErrNoProcessor / ErrNoRegistry.
   Result<param::Registry*> parameterRegistry() const;
-  // Any thread: reports a host call to the observing processor, if any.
-  void reportHostCall(std::string_view method, std::array<int64_t, 3> ints = {}, double value = 0);
+  // Any thread: reports a host call to the observing processor, if any. Without an observer it
+  // costs one test, before any record is built: every block makes this call.
+  void reportHostCall(std::string_view method, std::array<int64_t, 3> ints = {}, double value = 0) {
+    if (hostCallObserver) observeHostCall(method, ints, value);
+  }
 
   // Lifecycle and buses; main thread unless noted.
   Error Initialize(void* hostContext) override;
@@ -99,12 +101,14 @@ class componentImpl final : public Component {
   uint32_t GetTailSamples() override;
   // Re-initialises the processor and publishes a new context; never while a block runs.
   Error SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) override;
-  // The host's processing-switch thread (main or audio thread).
+  // The host's processing-switch thread (main or audio thread), outside any block. Turning on
+  // waits for a program switch the controller has under way, so the two never overlap.
   Error SetProcessing(bool state) override;
-  // Audio thread, one block at a time; takes no lock and allocates nothing.
+  // Audio thread, one block at a time, inside a bridge entry (a reading of the handle table,
+  // which keeps the block's resources alive); takes no lock, allocates and frees nothing.
   Error Process(Steinberg::Vst::ProcessData* data) override;
   // Zeroes the output channels a block of data maps, after a failure inside the block left them
-  // half written. Audio thread.
+  // half written. Audio thread, inside a bridge entry.
   void silenceMappedOutputs(Steinberg::Vst::ProcessData* data);
 
   // Controller surface (controller.cpp); main thread.
@@ -122,6 +126,15 @@ class componentImpl final : public Component {
   Result<std::vector<uint8_t>> GetState() override;
   Error SetState(std::span<const uint8_t> bytes) override;
 
+  // Telling the host about program switches (values_changed.cpp). Tells the host through its
+  // component handler, outside every lock, when a switch changed the controls since it was last
+  // told; nothing while a telling is under way (the host may call back). Main thread, never the
+  // audio thread.
+  void deliverValuesChanged();
+  // The host gave a new component handler (may be null): its run loop, when it offers one,
+  // becomes the route on which switches made by the audio thread reach the host. Main thread.
+  void componentHandlerChanged(Steinberg::FUnknown* handler);
+
   plugin::Processor* processor() const { return processor_.get(); }
   // The current process context; valid until the next processing setup. Main thread, or the
   // audio thread during a block.
@@ -136,7 +149,8 @@ class componentImpl final : public Component {
   std::shared_ptr<bus::Configuration> busesOrProcessor() const;
 
   // The block path (process_block.cpp, process_chunks.cpp); audio thread.
-  void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data);
+  // Maps the host's channels onto the buses for a block of n samples.
+  void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data, int32_t n);
   void collectParameterChanges(process::Context& ctx, Steinberg::Vst::IParameterChanges* changes);
   void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);
   void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,
@@ -144,18 +158,20 @@ class componentImpl final : public Component {
   void applyGroup(const processResources& res, std::span<const process::ParameterChange> group);
   param::Parameter* findParameter(const processResources& res, uint32_t id) const;
 
+  void observeHostCall(std::string_view method, std::array<int64_t, 3> ints, double value);
+
   std::unique_ptr<plugin::Processor> processor_;
   plugin::HostCallObserver* hostCallObserver = nullptr;
   plugin::AutomationParameterProcessor* automation = nullptr;
   // The processor's registry, kept by the processor for its whole life; may be null.
   param::Registry* registry_ = nullptr;
 
-  // The resources of the next block. A block reads them inside a section of blockReclaimer;
-  // setup publishes new ones and retires the replaced ones there, so they go on the setup
-  // thread once no block can still hold them, and the audio thread never frees memory.
+  // The resources of the next block. Blocks run inside a bridge entry's reading of the handle
+  // table; setup publishes new resources and retires the replaced ones behind the entries, so
+  // they go on the setup thread once no block can still hold them, and the audio thread never
+  // frees memory.
   std::atomic<processResources*> processCtx{nullptr};
   std::unique_ptr<processResources> current;  // guarded by mu
-  Reclaimer blockReclaimer;
   std::atomic<uint64_t> sampleRateBits{0};
   std::atomic<bool> processing{false};
   // Audio thread: the block's input events and the host queries' out-parameters.
@@ -171,6 +187,14 @@ class componentImpl final : public Component {
   bool terminated = false;
   // Serialises setActive, terminate and setupProcessing.
   std::mutex mu;
+
+  // Main thread: the route that delivers switches the audio thread made, started by initialize
+  // and a component handler, stopped by terminate (values_changed.cpp).
+  void startValuesChangedRoute(Steinberg::FUnknown* hostContext);
+  // The route's tick: delivers for the instance the handle names, if it still lives.
+  static void valuesChangedTick(uintptr_t handle);
+  std::atomic<bool> deliveringValuesChanged{false};
+  mainThreadRoute valuesChangedRoute{&componentImpl::valuesChangedTick};
 };
 
 }  // namespace kestle::core

@@ -1,15 +1,7 @@
 // Framework core: the handle registry.
 #include "core/component/handle_registry.h"
 
-#include "support/immortal.h"
-
 namespace kestle::core {
-
-ComponentTable& componentTable() {
-  // Never destroyed: instances may be released after the module's static destructors ran.
-  static ComponentTable& table = immortal<ComponentTable>();
-  return table;
-}
 
 Handle registerComponent(std::shared_ptr<componentWrapper> wrapper) {
   componentWrapper* w = wrapper.get();
@@ -18,6 +10,10 @@ Handle registerComponent(std::shared_ptr<componentWrapper> wrapper) {
 
 std::shared_ptr<componentWrapper> unregisterComponent(Handle handle) {
   return componentTable().remove(handle);
+}
+
+void retireBehindEntries(std::shared_ptr<const void> replaced) {
+  componentTable().retire(std::move(replaced));
 }
 
 std::shared_ptr<componentWrapper> lookupComponent(Handle handle) {

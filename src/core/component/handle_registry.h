@@ -9,13 +9,18 @@
 
 #include "core/component/component_wrapper.h"
 #include "support/handle_table.h"
+#include "support/immortal.h"
 
 namespace kestle::core {
 
 using ComponentTable = HandleTable<componentWrapper>;
 
-// The process's table. Any thread.
-ComponentTable& componentTable();
+// The process's table. Never destroyed: instances may be released after the module's static
+// destructors ran. Inline, since every bridge entry asks for it. Any thread.
+inline ComponentTable& componentTable() {
+  static ComponentTable& table = immortal<ComponentTable>();
+  return table;
+}
 
 // A read section over the handle table: wait-free, allocates and frees nothing. Any thread.
 class componentReading {
@@ -35,6 +40,11 @@ Handle registerComponent(std::shared_ptr<componentWrapper> wrapper);
 // removed; null for a handle that names no live instance. A freed slot is never filled again.
 // The table's hold on the wrapper ends once no reading that could have found it runs.
 std::shared_ptr<componentWrapper> unregisterComponent(Handle handle);
+// Any thread but the audio thread. Takes something an instance replaced that a bridge entry may
+// still be using (already unpublished with a seq_cst store); it goes on this or a later
+// writer's thread once every entry that began before has ended. Never waits: the caller is
+// usually inside an entry itself.
+void retireBehindEntries(std::shared_ptr<const void> replaced);
 // Any thread but the audio thread: the live instance of a handle, shared, or null. The shared
 // copy may be the wrapper's last reference; the audio thread uses a componentReading.
 std::shared_ptr<componentWrapper> lookupComponent(Handle handle);

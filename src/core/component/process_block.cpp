@@ -16,34 +16,32 @@ namespace {
 using Steinberg::Vst::AudioBusBuffers;
 using Steinberg::Vst::ProcessContext;
 
+// Every field is written, a value only when its mark is set and 0 otherwise. Field by field
+// rather than zeroing the record first: that bulk clear cost more than the rest of the copy.
 void copyTransport(const ProcessContext* host, process::TransportInfo& t) {
-  t = process::TransportInfo{};
-  if (!host) return;
-  const auto has = [state = host->state](uint32_t bit) { return (state & bit) != 0; };
+  static constexpr ProcessContext kNone{};
+  const ProcessContext& h = host ? *host : kNone;
+  const auto has = [state = h.state](uint32_t bit) { return (state & bit) != 0; };
   t.IsPlaying = has(ProcessContext::kPlaying);
   t.IsCycling = has(ProcessContext::kCycleActive);
   t.IsRecording = has(ProcessContext::kRecording);
   t.HasTempo = has(ProcessContext::kTempoValid);
-  if (t.HasTempo) t.Tempo = host->tempo;
+  t.Tempo = t.HasTempo ? h.tempo : 0;
   t.HasTimeSignature = has(ProcessContext::kTimeSigValid);
-  if (t.HasTimeSignature) {
-    t.TimeSigNumerator = host->timeSigNumerator;
-    t.TimeSigDenominator = host->timeSigDenominator;
-  }
+  t.TimeSigNumerator = t.HasTimeSignature ? h.timeSigNumerator : 0;
+  t.TimeSigDenominator = t.HasTimeSignature ? h.timeSigDenominator : 0;
   t.HasMusicalTime = has(ProcessContext::kProjectTimeMusicValid);
-  if (t.HasMusicalTime) t.ProjectTimeMusic = host->projectTimeMusic;
+  t.ProjectTimeMusic = t.HasMusicalTime ? h.projectTimeMusic : 0;
   t.HasBarPosition = has(ProcessContext::kBarPositionValid);
-  if (t.HasBarPosition) t.BarPositionMusic = host->barPositionMusic;
+  t.BarPositionMusic = t.HasBarPosition ? h.barPositionMusic : 0;
   t.HasCycle = has(ProcessContext::kCycleValid);
-  if (t.HasCycle) {
-    t.CycleStartMusic = host->cycleStartMusic;
-    t.CycleEndMusic = host->cycleEndMusic;
-  }
-  t.ProjectTimeSamples = host->projectTimeSamples;
+  t.CycleStartMusic = t.HasCycle ? h.cycleStartMusic : 0;
+  t.CycleEndMusic = t.HasCycle ? h.cycleEndMusic : 0;
+  t.ProjectTimeSamples = h.projectTimeSamples;
   t.HasContinuousTime = has(ProcessContext::kContTimeValid);
-  if (t.HasContinuousTime) t.ContinuousTimeSamples = host->continousTimeSamples;
+  t.ContinuousTimeSamples = t.HasContinuousTime ? h.continousTimeSamples : 0;
   // The clock has no validity mark of its own.
-  if (has(ProcessContext::kClockValid)) t.SamplesToNextClock = host->samplesToNextClock;
+  t.SamplesToNextClock = has(ProcessContext::kClockValid) ? h.samplesToNextClock : 0;
 }
 
 // Empties the context's changes and events for a new block.
@@ -123,8 +121,8 @@ bool sameBuses(AudioBusBuffers* host, int32_t hostCount, const processResources:
 Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   if (!data) return errNilProcessData;
   if (!processing.load(std::memory_order_seq_cst)) return Error();
-  const Reclaimer::Section section(blockReclaimer);
-  processResources* res = section.load(processCtx);
+  // Sequentially consistent, after the entry's reading began: see Reclaimer.
+  processResources* res = processCtx.load(std::memory_order_seq_cst);
   if (!res) return errNoProcessConfig;
   if (!processor_) return ErrNoProcessor;
   reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
@@ -132,10 +130,14 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
 
   process::Context& ctx = *res->ctx;
   prepare(ctx, std::bit_cast<double>(sampleRateBits.load(std::memory_order_relaxed)));
-  ctx.SetNumSamples(data->numSamples);
+  const int32_t n = std::max(data->numSamples, 0);
+  ctx.SetNumSamples(n);
   copyTransport(data->processContext, ctx.Transport);
-  mapBuffers(*res, *data);
-  collectInputEvents(data->inputEvents, cEvent, blockEvents);
+  mapBuffers(*res, *data, n);
+  // Nothing to collect, and nothing left from the block before to drop.
+  if (data->inputEvents || !blockEvents.empty()) {
+    collectInputEvents(data->inputEvents, cEvent, blockEvents);
+  }
   collectParameterChanges(ctx, data->inputParameterChanges);
   if (programs) programs->applyPending(ctx.GetParameterChanges());
 
@@ -146,16 +148,18 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
     // The input queue is already empty when the block brought no notes.
     if (!blockEvents.empty()) publishInputEvents(blockEvents, 0, ctx.NumSamples(), ctx);
     processor_->ProcessAudio(ctx);
-    sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
+    if (data->outputEvents) {
+      sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
+    }
   }
   // Only a block that ran to its end leaves the context's lists as it mapped them.
   res->mappingReusable = res->mappingComplete;
   return Error();
 }
 
-void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data) {
+void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data,
+                               int32_t n) {
   process::Context& ctx = *res.ctx;
-  const int32_t n = ctx.NumSamples();
   const bool reusable = res.mappingReusable;
   res.mappingReusable = false;
   if (!ctx.Buses) {
@@ -197,8 +201,7 @@ void componentImpl::collectParameterChanges(process::Context& ctx,
 
 void componentImpl::silenceMappedOutputs(Steinberg::Vst::ProcessData* data) {
   if (!data || data->numOutputs <= 0 || !data->outputs) return;
-  const Reclaimer::Section section(blockReclaimer);
-  processResources* res = section.load(processCtx);
+  processResources* res = processCtx.load(std::memory_order_seq_cst);
   if (!res || !res->ctx->Buses) return;
   const std::vector<process::BusBuffers>& views = res->ctx->Buses->OutputBuses;
   const size_t n = static_cast<size_t>(std::max(data->numSamples, 0));

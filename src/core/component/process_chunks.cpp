@@ -1,6 +1,8 @@
 // Framework core: sample-accurate processing. A block with parameter changes is split at each
 // distinct change offset; the audio before an offset renders with the values in force, then the
 // changes at that offset apply, and each piece is one ProcessAudio call on the narrowed context.
+// A chunk moves the ranges of the context's channel entries in place; the block's own entries
+// are kept aside for the length of the block and put back at its end.
 #include <algorithm>
 #include <utility>
 
@@ -13,41 +15,26 @@ namespace kestle::core {
 
 namespace {
 
-// The chunk's part [start, end) of every channel longer than start, appended to chunk.
-void cutChannels(std::span<const process::Channel> channels, int32_t start, int32_t end,
+// Points every channel of the context's list at [start, end) of the block's channel it stands
+// for. A block's channels all have the block's length, so every chunk keeps every channel: the
+// bus views, which are parts of the list, stay as they are and see the chunk.
+void cutChannels(const std::vector<process::Channel>& block, int32_t start, int32_t end,
                  std::vector<process::Channel>& chunk) {
   const size_t from = static_cast<size_t>(start);
-  for (const process::Channel& c : channels) {
-    if (c.size() <= from) continue;
-    chunk.push_back(c.subspan(from, std::min(static_cast<size_t>(end), c.size()) - from));
+  for (size_t k = 0; k < block.size(); ++k) {
+    const process::Channel c = block[k];
+    chunk[k] = c.size() > from
+                   ? c.subspan(from, std::min(static_cast<size_t>(end), c.size()) - from)
+                   : process::Channel();
   }
 }
 
-// Fills chunk (emptied first) and the chunk bus views from the block's lists.
-void cutDirection(const std::vector<process::Channel>& block,
-                  const std::vector<process::BusBuffers>* blockViews,
-                  std::vector<process::BusBuffers>& chunkViews, int32_t start, int32_t end,
-                  std::vector<process::Channel>& chunk) {
-  chunk.clear();
-  if (!blockViews) {
-    cutChannels(block, start, end, chunk);
-    return;
-  }
-  for (size_t i = 0; i < blockViews->size(); ++i) {
-    const size_t first = chunk.size();
-    cutChannels((*blockViews)[i].Channels, start, end, chunk);
-    chunkViews[i].Channels = std::span<const process::Channel>(chunk).subspan(first);
-  }
-}
-
-// Moves the transport's positions to a chunk starting at start; false when nothing moved.
-bool advanceTransport(process::TransportInfo& t, double sampleRate, int32_t start) {
-  if (start <= 0 || !t.IsPlaying) return false;
+// Moves a playing transport's positions to a chunk starting at start > 0.
+void advanceTransport(process::TransportInfo& t, double sampleRate, int32_t start) {
   t.ProjectTimeSamples += start;
   if (t.HasContinuousTime) t.ContinuousTimeSamples += start;
   const double samplesPerBeat = t.GetSamplesPerBeat(sampleRate);
   if (t.HasMusicalTime && samplesPerBeat > 0) t.ProjectTimeMusic += start / samplesPerBeat;
-  return true;
 }
 
 }  // namespace
@@ -57,6 +44,9 @@ void componentImpl::processSampleAccurate(processResources& res,
   process::Context& ctx = *res.ctx;
   const std::span<const process::ParameterChange> changes = ctx.GetParameterChanges();
   const int32_t length = ctx.NumSamples();
+  // The block's own channels, kept while the chunks rewrite the context's lists in place.
+  res.blockInput.assign(ctx.Input.begin(), ctx.Input.end());
+  res.blockOutput.assign(ctx.Output.begin(), ctx.Output.end());
   int32_t pos = 0;
   size_t j = 0;
   while (j < changes.size()) {
@@ -76,6 +66,8 @@ void componentImpl::processSampleAccurate(processResources& res,
     j = i;
   }
   if (pos < length) processChunk(res, data, pos, length);
+  std::copy(res.blockInput.begin(), res.blockInput.end(), ctx.Input.begin());
+  std::copy(res.blockOutput.begin(), res.blockOutput.end(), ctx.Output.begin());
 }
 
 void componentImpl::processChunk(processResources& res, Steinberg::Vst::ProcessData& data,
@@ -83,33 +75,24 @@ void componentImpl::processChunk(processResources& res, Steinberg::Vst::ProcessD
   process::Context& ctx = *res.ctx;
   const int32_t blockLength = ctx.NumSamples();
   ctx.SetNumSamples(end - start);
-  process::MultiBusContext* buses = ctx.Buses.get();
-  cutDirection(ctx.Input, buses ? &buses->InputBuses : nullptr, res.chunkInputBuses, start, end,
-               res.chunkInput);
-  cutDirection(ctx.Output, buses ? &buses->OutputBuses : nullptr, res.chunkOutputBuses, start, end,
-               res.chunkOutput);
-  // Swapping keeps every list's storage where it is, so the views into them stay valid and the
-  // block's lists come back unchanged.
-  std::swap(ctx.Input, res.chunkInput);
-  std::swap(ctx.Output, res.chunkOutput);
-  if (buses) {
-    std::swap(buses->InputBuses, res.chunkInputBuses);
-    std::swap(buses->OutputBuses, res.chunkOutputBuses);
+  cutChannels(res.blockInput, start, end, ctx.Input);
+  cutChannels(res.blockOutput, start, end, ctx.Output);
+  // Without notes in the block the input queue stays as the block left it: empty.
+  if (!blockEvents.empty()) publishInputEvents(blockEvents, start, end, ctx);
+  // The transport is saved only when it is about to move.
+  process::TransportInfo blockTransport;
+  const bool moves = start > 0 && ctx.Transport.IsPlaying;
+  if (moves) {
+    blockTransport = ctx.Transport;
+    advanceTransport(ctx.Transport, ctx.SampleRate, start);
   }
-  publishInputEvents(blockEvents, start, end, ctx);
-  const process::TransportInfo blockTransport = ctx.Transport;
-  const bool moved = advanceTransport(ctx.Transport, ctx.SampleRate, start);
 
   processor_->ProcessAudio(ctx);
-  sendOutputNotes(data.outputEvents, res.noteOutputBus, ctx, res.outputEvents, start);
-
-  if (moved) ctx.Transport = blockTransport;
-  if (buses) {
-    std::swap(buses->InputBuses, res.chunkInputBuses);
-    std::swap(buses->OutputBuses, res.chunkOutputBuses);
+  if (data.outputEvents) {
+    sendOutputNotes(data.outputEvents, res.noteOutputBus, ctx, res.outputEvents, start);
   }
-  std::swap(ctx.Input, res.chunkInput);
-  std::swap(ctx.Output, res.chunkOutput);
+
+  if (moves) ctx.Transport = blockTransport;
   ctx.SetNumSamples(blockLength);
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "core/component/component_impl.h"
+#include "core/component/handle_registry.h"
 #include "core/notes/note_output.h"
 #include "support/format.h"
 
@@ -51,10 +52,8 @@ std::unique_ptr<processResources> newResources(int32_t maxBlockSize,
   // Every list a block fills gets its full capacity now, so the views into it never move.
   ctx.Input.reserve(inputs);
   ctx.Output.reserve(outputs);
-  res->chunkInput.reserve(inputs);
-  res->chunkOutput.reserve(outputs);
-  res->chunkInputBuses = ctx.Buses->InputBuses;
-  res->chunkOutputBuses = ctx.Buses->OutputBuses;
+  res->blockInput.reserve(inputs);
+  res->blockOutput.reserve(outputs);
   if (const bus::Info* notes = config->findBus(bus::MediaType::Event, bus::Direction::Output, 0)) {
     res->noteOutputBus = *notes;
     std::optional<int> capacity;
@@ -86,9 +85,8 @@ Error componentImpl::SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) 
       newResources(maxBlockSize, processor_->GetParameters(), registry_, busConfig.load(),
                    processor_.get());
   processCtx.store(next.get(), std::memory_order_seq_cst);
-  blockReclaimer.retire(std::move(current));
+  retireBehindEntries(std::shared_ptr<const processResources>(std::move(current)));
   current = std::move(next);
-  blockReclaimer.reclaim(Reclaimer::kPatience);
   return Error();
 }
 

@@ -17,10 +17,6 @@ Info newInfo(bus::MediaType mediaType, bus::Direction direction, int32_t channel
   return info;
 }
 
-bool Info::Active() const {
-  return active_ ? active_->load(std::memory_order_acquire) : IsActive;
-}
-
 bool Info::DefaultActive() const {
   return active_ ? defaultActive_ : IsActive;
 }

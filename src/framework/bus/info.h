@@ -31,8 +31,8 @@ class Info {
   // The activation state of a bus without a shared flag; in a snapshot, the live state.
   bool IsActive = false;
 
-  // Any thread.
-  bool Active() const;
+  // Any thread. Inline: every audio block asks it of every bus.
+  bool Active() const { return active_ ? active_->load(std::memory_order_acquire) : IsActive; }
   bool DefaultActive() const;
   // Any thread: stores into the shared flag, which every copy sees.
   void setActive(bool state);

@@ -1,7 +1,6 @@
-// Interface layer: the host run-loop interfaces the plug-view's timers use. The SDK headers declare
-// Linux::ITimerHandler and Linux::IRunLoop only when building for Linux, yet a host on any platform
-// may offer a run loop through its plug frame; elsewhere they are declared here with the SDK's
-// layout and interface IDs.
+// Interface layer: the host run-loop interfaces (Linux::IRunLoop, ITimerHandler, IEventHandler).
+// The SDK headers declare them only when building for Linux, yet a host on any platform may offer
+// a run loop; elsewhere they are declared here with the SDK's layout and interface IDs.
 #pragma once
 
 #include "pluginterfaces/gui/iplugview.h"
