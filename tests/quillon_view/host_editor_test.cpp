@@ -2,6 +2,7 @@
 // host does: the host's own calls (createView, attached, onKeyDown, removed, release) and the
 // window's mouse and key events, with the gestures the host's component handler recorded.
 #include <filesystem>
+#include <optional>
 
 #include "quillon_view.h"
 #include "sim/macos/driver.h"
@@ -19,18 +20,23 @@ class HostEditorTest : public ::testing::Test {
   void SetUp() override {
     window = sim::createWindow(301, 146, false);
     sim::makeKeyWindow(window);
-    ASSERT_TRUE(host.createView());
-    ASSERT_EQ(host.view->attached(sim::hostView(window), kPlatformTypeNSView), kResultOk);
+    host.emplace();
+    // The instance may keep a timer of its own; the editor's comes on top.
+    instanceTimers = sim::scheduledTimers();
+    ASSERT_TRUE(host->createView());
+    ASSERT_EQ(host->view->attached(sim::hostView(window), kPlatformTypeNSView), kResultOk);
+    EXPECT_EQ(sim::scheduledTimers(), instanceTimers + 1);
   }
   void TearDown() override {
-    host.view.reset();
+    host.reset();
     sim::closeWindow(window);
     EXPECT_EQ(sim::scheduledTimers(), 0u);
   }
   id surface() const { return sim::subviews(sim::subviews(sim::hostView(window)).at(0)).at(0); }
-  double value(Vst::ParamID id) const { return host.controller()->getParamNormalized(id); }
+  double value(Vst::ParamID id) const { return host->controller()->getParamNormalized(id); }
 
-  QuillonHost host;
+  std::optional<QuillonHost> host;
+  size_t instanceTimers = 0;
   id window = nullptr;
 };
 
@@ -57,59 +63,59 @@ TEST(QuillonView, TheFullClassAnswersAFixedNSViewEditorAndTheHeadlessClassNone) 
 }
 
 TEST_F(HostEditorTest, KeysFromTheHostAndFromTheWindowMakeCompleteGestures) {
-  EXPECT_EQ(host.view->onKeyDown(0, kTab, 0), kResultTrue);
-  EXPECT_EQ(host.view->onKeyUp(0, kTab, 0), kResultTrue);
-  EXPECT_EQ(host.view->onKeyDown(0, kRight, 0), kResultTrue);
-  EXPECT_EQ(host.view->onKeyUp(0, kRight, 0), kResultTrue);
-  EXPECT_EQ(host.view->onKeyDown(0, kRight, kCommand), kResultFalse);
+  EXPECT_EQ(host->view->onKeyDown(0, kTab, 0), kResultTrue);
+  EXPECT_EQ(host->view->onKeyUp(0, kTab, 0), kResultTrue);
+  EXPECT_EQ(host->view->onKeyDown(0, kRight, 0), kResultTrue);
+  EXPECT_EQ(host->view->onKeyUp(0, kRight, 0), kResultTrue);
+  EXPECT_EQ(host->view->onKeyDown(0, kRight, kCommand), kResultFalse);
   sim::send<BOOL, id>(window, "makeFirstResponder:", surface());
   sim::keyDown(window, u"\uF703");
   sim::keyUp(window, u"\uF703");
   sim::keyDown(window, u"\uF703", sim::kCommandKeyMask);  // goes on to the host
   EXPECT_EQ(sim::unhandledEvents(window), std::vector<std::string>{"keyDown:"});
-  EXPECT_EQ(host.edits(), (std::vector<edit>{{'b', 0, 0}, {'p', 0, 0.10001}, {'e', 0, 0},
+  EXPECT_EQ(host->edits(), (std::vector<edit>{{'b', 0, 0}, {'p', 0, 0.10001}, {'e', 0, 0},
                                              {'b', 0, 0}, {'p', 0, 0.10002}, {'e', 0, 0}}));
   EXPECT_EQ(value(0), 0.10002);
 }
 
 TEST_F(HostEditorTest, ADragIsOneBeginSeveralPerformsAndOneEnd) {
-  host.controller()->setParamNormalized(0, 0);
+  host->controller()->setParamNormalized(0, 0);
   sim::runMainLoop(0.04);  // the readout follows on the next tick
   sim::mouseDown(window, 30, 16);
   for (int x : {40, 45, 50}) sim::mouseDragged(window, x, 16);
   sim::mouseUp(window, 50, 16);
-  EXPECT_EQ(host.edits(), (std::vector<edit>{{'b', 0, 0}, {'p', 0, 0.04274}, {'p', 0, 0.0641},
+  EXPECT_EQ(host->edits(), (std::vector<edit>{{'b', 0, 0}, {'p', 0, 0.04274}, {'p', 0, 0.0641},
                                              {'p', 0, 0.08547}, {'e', 0, 0}}));
 }
 
 TEST_F(HostEditorTest, SwitchingBarsClosesTheFirstGesture) {
   sim::mouseDown(window, 8, 16);
-  EXPECT_EQ(host.view->onKeyDown(0, kTab, 0), kResultTrue);
-  EXPECT_EQ(host.view->onKeyDown(0, kRight, 0), kResultTrue);
+  EXPECT_EQ(host->view->onKeyDown(0, kTab, 0), kResultTrue);
+  EXPECT_EQ(host->view->onKeyDown(0, kRight, 0), kResultTrue);
   sim::mouseUp(window, 8, 16);
-  EXPECT_EQ(host.edits(), (std::vector<edit>{{'b', 0, 0}, {'p', 0, 0.09999}, {'e', 0, 0},
+  EXPECT_EQ(host->edits(), (std::vector<edit>{{'b', 0, 0}, {'p', 0, 0.09999}, {'e', 0, 0},
                                              {'b', 1, 0}, {'p', 1, 0.001}, {'e', 1, 0}}));
 }
 
 TEST_F(HostEditorTest, RemovalDuringAGestureEndsItOnce) {
   sim::mouseDown(window, 8, 16);
-  EXPECT_EQ(host.view->removed(), kResultOk);
+  EXPECT_EQ(host->view->removed(), kResultOk);
   sim::mouseUp(window, 8, 16);
-  EXPECT_EQ(host.edits(), (std::vector<edit>{{'b', 0, 0}, {'p', 0, 0.09999}, {'e', 0, 0}}));
+  EXPECT_EQ(host->edits(), (std::vector<edit>{{'b', 0, 0}, {'p', 0, 0.09999}, {'e', 0, 0}}));
   EXPECT_TRUE(sim::subviews(sim::hostView(window)).empty());
-  EXPECT_EQ(sim::scheduledTimers(), 0u);
+  EXPECT_EQ(sim::scheduledTimers(), instanceTimers);
 }
 
 TEST_F(HostEditorTest, AnotherWindowBecomingKeyEndsADrag) {
   id other = sim::createWindow(100, 100, false);
-  host.controller()->setParamNormalized(0, 0);
+  host->controller()->setParamNormalized(0, 0);
   sim::runMainLoop(0.04);
   sim::mouseDown(window, 30, 16);  // the delay thumb at 25 … 41
   sim::mouseDragged(window, 40, 16);
   sim::makeKeyWindow(other);
   sim::mouseDragged(window, 50, 16);
   sim::mouseUp(window, 50, 16);
-  EXPECT_EQ(host.edits(), (std::vector<edit>{{'b', 0, 0}, {'p', 0, 0.04274}, {'e', 0, 0}}));
+  EXPECT_EQ(host->edits(), (std::vector<edit>{{'b', 0, 0}, {'p', 0, 0.04274}, {'e', 0, 0}}));
   sim::closeWindow(other);
 }
 
@@ -119,20 +125,20 @@ TEST_F(HostEditorTest, AutoRepeatStepsAt200msAndThenEvery50msWhileHeld) {
   sim::mouseDown(window, 292, 16);
   std::vector<int> performsAtMs;
   for (int ms = 10; ms <= 420; ms += 10) {
-    const size_t before = host.edits().size();
+    const size_t before = host->edits().size();
     sim::runMainLoop(0.01);
-    if (host.edits().size() > before) performsAtMs.push_back(ms + 10);
+    if (host->edits().size() > before) performsAtMs.push_back(ms + 10);
   }
   sim::mouseUp(window, 292, 16);
   // First step at the press; then the first tick at or after 210 ms; then 50 ms after each step.
   EXPECT_EQ(performsAtMs, (std::vector<int>{220, 280, 340, 400}));
-  EXPECT_EQ(host.edits().size(), 7u);
+  EXPECT_EQ(host->edits().size(), 7u);
   EXPECT_EQ(value(0), 0.10005);
 }
 
 TEST_F(HostEditorTest, AValueTheHostSetsIsDrawnOnTheNextTick) {
-  host.controller()->setParamNormalized(0, 1.0);
-  host.controller()->setParamNormalized(2, 0.5);
+  host->controller()->setParamNormalized(0, 1.0);
+  host->controller()->setParamNormalized(2, 0.5);
   sim::runMainLoop(0.04);
   sim::Bitmap b = sim::render(window);
   ASSERT_FALSE(sim::writePng(b, std::string(KESTLE_TEST_OUTPUT_DIR) + "/host_editor.png"));
@@ -145,11 +151,11 @@ TEST_F(HostEditorTest, AValueTheHostSetsIsDrawnOnTheNextTick) {
 
 TEST_F(HostEditorTest, ReleasingTheAttachedViewRemovesTheEditor) {
   sim::mouseDown(window, 8, 16);
-  host.view.reset();
+  host->view.reset();
   EXPECT_TRUE(sim::subviews(sim::hostView(window)).empty());
-  EXPECT_EQ(sim::scheduledTimers(), 0u);
+  EXPECT_EQ(sim::scheduledTimers(), instanceTimers);
   EXPECT_EQ(sim::danglingObservers(), 0);
-  EXPECT_EQ(host.edits().back(), (edit{'e', 0, 0}));
+  EXPECT_EQ(host->edits().back(), (edit{'e', 0, 0}));
 }
 
 // The surface class outlives every editor and its methods live in the module: once it exists the
