@@ -35,11 +35,13 @@ void delayScrollbars::press(int x, int y, editorTime now, const changeCallback& 
   const int bar = barAt(y);
   if (bar < 0) return;
   focus = bar;
-  const int offset = thumbOffset(bar, readouts()[bar].position);
+  const int position = readouts()[bar].position;
+  const int offset = thumbOffset(bar, position);
   pressed = bar;
   pointerX = startX = x;
   pointerY = y;
   startThumb = offset + kTrackLeft;
+  startPosition = position;
   part = partAt(x, offset);
   if (part == kThumbPart) {
     trackThumb(x, changed);
@@ -50,6 +52,10 @@ void delayScrollbars::press(int x, int y, editorTime now, const changeCallback& 
 }
 
 void delayScrollbars::trackThumb(int x, const changeCallback& changed) {
+  if (x == startX) {
+    edit(pressed, startPosition, true, changed);
+    return;
+  }
   const int t = std::clamp(x + startThumb - startX - kTrackLeft, 0, kThumbTravel);
   const long long m = scrollMaximum[pressed];
   const auto position = static_cast<int>((t * m + kThumbTravel / 2) / kThumbTravel);

@@ -64,6 +64,9 @@ struct delayScrollbars : delayEditorState {
   int pointerX = 0, pointerY = 0;
   int startX = 0;
   int startThumb = 0;  // the thumb's left edge at the press
+  // The bar's position at the press: the thumb's pixels cannot show every position, so the
+  // pointer back at startX means this position, not the one its pixel stands for.
+  int startPosition = 0;
   int part = kThumbPart;
   std::optional<editorTime> repeatAt;  // none: no repeat
 

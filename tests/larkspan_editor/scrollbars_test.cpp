@@ -78,6 +78,20 @@ TEST_F(ScrollbarTest, ADragIsOneGestureAndSnapsBackWhenThePointerGoesFarAway) {
                                   perform(0, 0.08547), perform(0, 0), perform(0, 1), end(0)}));
 }
 
+// The thumb's pixels cannot show every delay position: 10000 lies at offset 23, which stands for
+// 9829. Taking the thumb, or bringing it back to where the drag began, keeps the value it had.
+TEST_F(ScrollbarTest, TakingTheThumbWithoutMovingItKeepsItsValue) {
+  sim::mouseDown(window, 56, 16);  // the delay thumb at 48 … 64
+  EXPECT_TRUE(host->calls.empty());
+  sim::mouseDragged(window, 66, 16);
+  sim::mouseDragged(window, 66, 200);  // far below: back to the start
+  sim::mouseDragged(window, 56, 16);   // and the pointer back where it began
+  sim::mouseUp(window, 56, 16);
+  EXPECT_EQ(host->calls, (std::vector<gesture>{begin(0), perform(0, 0.14103), perform(0, 0.1),
+                                               end(0)}));
+  EXPECT_EQ(value(kDelayLength), 0.1);
+}
+
 TEST_F(ScrollbarTest, KeysStepTheFocusedBarAndTabCyclesTheFocus) {
   const struct {
     int focusBefore;
