@@ -28,8 +28,11 @@ mkdir -p "$demo"
 "$host" signal "$demo/input.wav"
 "$host" render "$bundle" --class Quillon -i "$demo/input.wav" -o "$demo/quillon.wav" \
   --set "Delay Length=1000" --set "Wet Mix=50" --set "Dry Mix=100"
+"$host" snapshot "$bundle" --class Quillon -o "$demo/editor.png" \
+  --set "Delay Length=1000" --set "Wet Mix=50" --set "Dry Mix=100" --focus 0
 echo
 "$host" info "$bundle"
 echo
 echo "demo input:  $demo/input.wav"
 echo "demo output: $demo/quillon.wav (Quillon: 100 ms echoes at half level over the dry signal)"
+echo "editor:      $demo/editor.png (Quillon's editor with those settings)"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/editor/editor.h"
 #include "framework/plugin/base_processor.h"
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/processor.h"
@@ -22,7 +23,8 @@ class processor final : public kestle::plugin::Processor,
                         public kestle::plugin::AutomationParameterProcessor,
                         public kestle::plugin::ControllerParameterProcessor,
                         public kestle::plugin::StatefulProcessor,
-                        public kestle::plugin::FactoryProgramProvider {
+                        public kestle::plugin::FactoryProgramProvider,
+                        public kestle::editor::EditorProvider {
  public:
   // Main thread. A headless processor (the class without an editor) counts no mix writes of
   // its own; program recall and state loads still count.
@@ -51,6 +53,10 @@ class processor final : public kestle::plugin::Processor,
   void ApplyFactoryProgram(int32_t index) override;
   kestle::Error SaveCustomState(kestle::ByteWriter& writer) override;  // main thread
   kestle::Error LoadCustomState(kestle::ByteReader& reader) override;  // main thread
+
+  // Main thread. The editor (editor.cpp); none for the headless class.
+  std::unique_ptr<kestle::editor::EditorView> CreateEditor(
+      kestle::editor::EditorContext context) override;
 
   // Any thread. Counts both mix controls as written.
   void noteMixRecall();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "sim/macos/geometry.h"
 #include "sim/macos/objc.h"
@@ -49,4 +50,12 @@ void CFRelease(id object);
 id CFRunLoopGetMain(void);
 double CFAbsoluteTimeGetCurrent(void);
 extern id const kCFRunLoopCommonModes;
+
+// The system's monotonic clock (libSystem)
+struct mach_timebase_info_data {
+  uint32_t numer;
+  uint32_t denom;
+};
+uint64_t mach_absolute_time(void);
+int mach_timebase_info(mach_timebase_info_data* info);
 }

@@ -1,5 +1,5 @@
 // Simulated CoreFoundation: the main run loop with its timers on a simulated clock, the absolute
-// time, CFRelease and the common-modes name. The clock moves only while the driver
+// time, CFRelease and the common-modes name; and the system's monotonic clock on the same time. The clock moves only while the driver
 // runs the loop, so timers fire at exactly their times. Layer: simulated platform.
 #include "sim/macos/driver.h"
 
@@ -20,6 +20,8 @@ namespace {
 
 // Seconds since 2001-01-01, some day in 2026: fixed so that runs are reproducible.
 constexpr double kStartTime = 820000000.0;
+// The machine has been up this long when the simulated clock starts.
+constexpr double kUptimeAtStart = 3600.0;
 
 using Callout = void (*)(void* timer, void* info);
 
@@ -167,6 +169,23 @@ id const kCFRunLoopCommonModes = makeConstantString("kCFRunLoopCommonModes");
 KESTLE_SIM_EXPORT double CFAbsoluteTimeGetCurrent(void) {
   std::lock_guard lock(loop().mu);
   return loop().now;
+}
+
+struct mach_timebase_info_data {
+  uint32_t numer;
+  uint32_t denom;
+};
+
+// Nanoseconds of uptime: ticks of one nanosecond each.
+KESTLE_SIM_EXPORT uint64_t mach_absolute_time(void) {
+  std::lock_guard lock(loop().mu);
+  return static_cast<uint64_t>(std::llround((loop().now - kStartTime + kUptimeAtStart) * 1e9));
+}
+
+KESTLE_SIM_EXPORT int mach_timebase_info(mach_timebase_info_data* info) {
+  if (info == nullptr) return 4;  // KERN_INVALID_ARGUMENT
+  *info = mach_timebase_info_data{1, 1};
+  return 0;
 }
 
 KESTLE_SIM_EXPORT id CFRunLoopGetMain(void) {

@@ -5,6 +5,7 @@
 
 #include "tools/kestle-host/commands.h"
 #include "tools/kestle-host/failure.h"
+#include "tools/kestle-host/snapshot.h"
 
 namespace kestle::host_tool {
 
@@ -95,6 +96,9 @@ int run(int argc, char** argv) {
   signalCmd->add_option("--rate", signal.rate, "sample rate")->capture_default_str();
   signalCmd->add_option("--seconds", signal.seconds, "length in seconds")->capture_default_str();
 
+  SnapshotOptions snapshot;
+  CLI::App* snapshotCmd = addSnapshotCommand(app, snapshot);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -112,6 +116,7 @@ int run(int argc, char** argv) {
     if (*renderCmd) return runRender(render);
     if (*stateCmd) return runState(state);
     if (*signalCmd) return runSignal(signal);
+    if (*snapshotCmd) return runSnapshotCommand(*snapshotCmd, snapshot);
     return runBench(bench);
   } catch (const std::exception& e) {
     return report(Error::New(std::string("internal failure: ") + e.what()));

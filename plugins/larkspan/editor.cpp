@@ -1,0 +1,148 @@
+// The editor: attach and removal, focus, keys, the tick, pointer dispatch and redraw; and the
+// processor's CreateEditor. Effect layer.
+#include "plugins/larkspan/editor.h"
+
+#include "plugins/larkspan/editor_surface_darwin.h"
+#include "plugins/larkspan/processor.h"
+
+namespace larkspan {
+
+using kestle::Error;
+using kestle::editor::EditorKey;
+using kestle::editor::EditorPlatform;
+using kestle::editor::EditorSize;
+
+namespace {
+constexpr std::chrono::milliseconds kTickInterval(20);
+}  // namespace
+
+delayCocoa::delayCocoa(const processor& p, kestle::editor::EditorContext context)
+    : controls_(p, std::move(context)), redraw_([this] { draw(); }) {}
+
+delayCocoa::~delayCocoa() {
+  remove();
+}
+
+editorTime delayCocoa::now() const {
+  return editorTime(surface_ ? surface_->api->nowNanoseconds() : 0);
+}
+
+Error delayCocoa::attach(EditorPlatform platform, uintptr_t parent) {
+  if (platform != "NSView" || parent == 0 || view_) return errInvalidAttachment;
+  std::weak_ptr<delayCocoa> self = weak_from_this();
+  auto opened = kestle::cocoa::Open(reinterpret_cast<void*>(parent), kEditorWidth, kEditorHeight,
+                                    kTickInterval, [self] {
+                                      if (auto editor = self.lock()) editor->tick();
+                                    });
+  if (!opened) return opened.error();
+  view_.emplace(std::move(*opened));
+  auto surface = openDelayCocoaSurface(view_->child(), self);
+  if (!surface) {
+    remove();
+    return surface.error();
+  }
+  surface_ = std::move(*surface);
+  controls_.attached = true;
+  controls_.mixAtAttach = {controls_.p.mixWrites(0), controls_.p.mixWrites(1)};
+  controls_.focus = -1;
+  draw();
+  return Error();
+}
+
+void delayCocoa::remove() {
+  if (!view_) return;
+  std::optional<kestle::cocoa::View> view = std::exchange(view_, std::nullopt);
+  std::shared_ptr<delayCocoaSurface> surface = std::exchange(surface_, nullptr);
+  controls_.attached = false;
+  controls_.focus = -1;
+  if (surface) closeDelayCocoaSurface(*surface);
+  view->Close();
+  controls_.stopPress();
+}
+
+Error delayCocoa::resize(EditorSize size) {
+  if (size != EditorSize{kEditorWidth, kEditorHeight}) return errFixedSize;
+  return view_ ? view_->Resize(size.Width, size.Height) : Error();
+}
+
+void delayCocoa::onFocus(bool focused) {
+  if (focused || !surface_) return;
+  const delayCocoaSurface* before = surface_.get();
+  controls_.focus = -1;
+  controls_.stopPress();
+  if (surface_.get() == before) draw();
+}
+
+bool delayCocoa::key(EditorKey key, bool down) {
+  return controls_.key(key, down, redraw_);
+}
+
+void delayCocoa::tick() {
+  if (!surface_) return;
+  const delayCocoaSurface* before = surface_.get();
+  controls_.repeat(now(), redraw_);
+  if (surface_.get() == before) draw();
+}
+
+void delayCocoa::pointer(const delayCocoaSurface* from, int kind, int x, int y) {
+  if (from == nullptr || from != surface_.get()) return;
+  switch (kind) {
+    case kPointerPress: controls_.press(x, y, now(), redraw_); break;
+    case kPointerDrag: controls_.move(x, y, redraw_); break;
+    case kPointerRelease: controls_.stopPress(); break;
+    case kPointerFocusLost: onFocus(false); break;
+    default: return;
+  }
+  if (surface_.get() == from) draw();
+}
+
+void delayCocoa::draw() {
+  if (!surface_) return;
+  const editorReadouts readouts = controls_.readouts();
+  const int focus = controls_.visibleFocus();
+  if (readouts == surface_->frame && focus == surface_->focus) return;
+  presentDelayCocoaSurface(*surface_, focus, readouts);
+}
+
+delayEditorView::delayEditorView(const processor& p, kestle::editor::EditorContext context)
+    : editor_(std::make_shared<delayCocoa>(p, std::move(context))) {}
+
+delayEditorView::~delayEditorView() {
+  std::shared_ptr<delayCocoa> editor = editor_;
+  editor->remove();
+}
+
+// Each operation keeps the editor alive for its own duration: the host may drop the view from
+// inside a gesture notification.
+Error delayEditorView::Attach(EditorPlatform platform, uintptr_t parent) {
+  std::shared_ptr<delayCocoa> editor = editor_;
+  return editor->attach(platform, parent);
+}
+
+void delayEditorView::Remove() {
+  std::shared_ptr<delayCocoa> editor = editor_;
+  editor->remove();
+}
+
+Error delayEditorView::Resize(EditorSize size) {
+  std::shared_ptr<delayCocoa> editor = editor_;
+  return editor->resize(size);
+}
+
+void delayEditorView::OnFocus(bool focused) {
+  std::shared_ptr<delayCocoa> editor = editor_;
+  editor->onFocus(focused);
+}
+
+bool delayEditorView::OnKey(EditorKey key, bool down) {
+  std::shared_ptr<delayCocoa> editor = editor_;
+  return editor->key(key, down);
+}
+
+std::unique_ptr<kestle::editor::EditorView> processor::CreateEditor(
+    kestle::editor::EditorContext context) {
+  if (headless_) return nullptr;
+  return std::make_unique<delayEditorView>(*this, std::move(context));
+}
+
+}  // namespace larkspan

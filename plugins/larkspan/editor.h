@@ -1,0 +1,86 @@
+// Quillon's editor: a fixed 301 × 146 panel of three scrollbars (delay, dry, wet) with readouts.
+// delayCocoa is the editor itself, shared with the native callbacks that reach it, so that a
+// host dropping the view while one of them runs never frees it underneath; delayEditorView is
+// the EditorView the framework holds. Effect layer; main thread, all of it.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "cocoa/view_darwin.h"
+#include "framework/editor/editor.h"
+#include "plugins/larkspan/editor_scrollbars.h"
+
+namespace larkspan {
+
+struct delayCocoaSurface;
+
+inline const kestle::Error errInvalidAttachment =
+    kestle::Error::New("invalid Larkspan Cocoa attachment");
+inline const kestle::Error errFixedSize =
+    kestle::Error::New("fixed Larkspan editor size in points");
+
+// The surface's pointer kinds.
+enum pointerKind : int {
+  kPointerPress = 0,
+  kPointerDrag = 1,
+  kPointerRelease = 2,
+  kPointerFocusLost = 3,
+};
+
+class delayCocoa : public std::enable_shared_from_this<delayCocoa> {
+ public:
+  delayCocoa(const processor& p, kestle::editor::EditorContext context);
+  ~delayCocoa();
+
+  kestle::Error attach(kestle::editor::EditorPlatform platform, uintptr_t parent);
+  void remove();
+  kestle::Error resize(kestle::editor::EditorSize size);
+  void onFocus(bool focused);
+  // The controls' keys, redrawing on change.
+  bool key(kestle::editor::EditorKey key, bool down);
+  // The container's 20 ms tick: auto-repeat and redraw.
+  void tick();
+  // Input from the surface; ignored unless it is the current surface.
+  void pointer(const delayCocoaSurface* from, int kind, int x, int y);
+  // Presents the readouts and visible focus when they differ from what the surface shows.
+  void draw();
+
+  const delayCocoaSurface* surface() const { return surface_.get(); }
+  const delayScrollbars& controls() const { return controls_; }
+
+ private:
+  editorTime now() const;
+
+  delayScrollbars controls_;
+  std::optional<kestle::cocoa::View> view_;
+  std::shared_ptr<delayCocoaSurface> surface_;
+  changeCallback redraw_;
+};
+
+class delayEditorView final : public kestle::editor::EditorView,
+                              public kestle::editor::EditorInput {
+ public:
+  delayEditorView(const processor& p, kestle::editor::EditorContext context);
+  // Removes the editor if the host did not.
+  ~delayEditorView() override;
+
+  kestle::Error Attach(kestle::editor::EditorPlatform platform, uintptr_t parent) override;
+  kestle::editor::EditorSize InitialSize() override { return {kEditorWidth, kEditorHeight}; }
+  void Remove() override;
+  kestle::Error Resize(kestle::editor::EditorSize size) override;
+  bool SupportsPlatform(kestle::editor::EditorPlatform platform) override {
+    return platform == "NSView";
+  }
+
+  void OnFocus(bool focused) override;
+  bool OnKey(kestle::editor::EditorKey key, bool down) override;
+  bool OnWheel(float) override { return false; }
+
+  const delayCocoa& editor() const { return *editor_; }
+
+ private:
+  std::shared_ptr<delayCocoa> editor_;
+};
+
+}  // namespace larkspan

@@ -1,0 +1,197 @@
+// The editor's picture on the simulated platform, pixel by pixel: panel, sunken bars, buttons with
+// cut corners, thumbs where the positions put them, chevrons, the dotted focus mark and the
+// centred labels. The pictures are also written as PNG files for people to look at.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor_fixture.h"
+
+namespace larkspan {
+namespace {
+
+const sim::Rgba kPanel{245, 245, 245, 255}, kShadow{166, 166, 166, 255},
+    kHighlight{255, 255, 255, 255}, kEdge{174, 174, 174, 255}, kFace{254, 254, 254, 255},
+    kInk{0, 0, 0, 255};
+
+void save(const sim::Bitmap& b, const std::string& name) {
+  ASSERT_FALSE(sim::writePng(b, std::string(KESTLE_TEST_OUTPUT_DIR) + "/" + name + ".png"));
+}
+
+// Checks the 17 × 17 raised square at (x, top): a one-pixel edge round the face, its corners cut
+// (the 2 × 2 corner blocks belong to what lies beneath).
+void expectButton(const sim::Bitmap& b, int x, int top, const char* what) {
+  SCOPED_TRACE(what);
+  for (int dy = 0; dy < 17; ++dy) {
+    for (int dx = 0; dx < 17; ++dx) {
+      const bool corner = (dx < 2 || dx > 14) && (dy < 2 || dy > 14);
+      const bool ring = dx == 0 || dx == 16 || dy == 0 || dy == 16;
+      sim::Rgba got = b.pixel(x + dx, top + dy);
+      if (corner) {
+        EXPECT_NE(got, kEdge) << dx << "," << dy;
+        EXPECT_NE(got, kFace) << dx << "," << dy;
+      } else if (ring) {
+        EXPECT_EQ(got, kEdge) << dx << "," << dy;
+      } else if (got != kInk) {  // chevrons and the focus mark lie on the face
+        EXPECT_EQ(got, kFace) << dx << "," << dy;
+      }
+    }
+  }
+}
+
+// The leftmost column and the top row of ink in the band of rows.
+std::pair<int, int> inkCorner(const sim::Bitmap& b, int y0, int y1) {
+  int left = b.width, top = b.height;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = 0; x < b.width; ++x) {
+      if (b.pixel(x, y) == kInk) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+      }
+    }
+  }
+  return {left, top};
+}
+
+using DrawingTest = EditorTest;
+
+TEST_F(DrawingTest, AFreshEditorShowsThreeSunkenBarsWithButtonsThumbsAndLabels) {
+  run(20);
+  sim::Bitmap b = render();
+  save(b, "editor_fresh");
+  EXPECT_EQ(b.pixel(0, 0), kPanel);
+  EXPECT_EQ(b.pixel(300, 145), kPanel);
+  EXPECT_EQ(b.pixel(150, 16), kPanel);  // the track
+  for (int t : barTops) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(b.pixel(6, t - 1), kPanel);
+    EXPECT_EQ(b.pixel(7, t - 1), kShadow);
+    EXPECT_EQ(b.pixel(292, t - 1), kShadow);
+    EXPECT_EQ(b.pixel(293, t - 1), kPanel);
+    EXPECT_EQ(b.pixel(7, t), kShadow);
+    EXPECT_EQ(b.pixel(7, t + 16), kShadow);
+    EXPECT_EQ(b.pixel(7, t + 17), kPanel);
+    EXPECT_EQ(b.pixel(8, t + 17), kHighlight);
+    EXPECT_EQ(b.pixel(293, t + 17), kHighlight);
+    EXPECT_EQ(b.pixel(294, t + 17), kPanel);
+    EXPECT_EQ(b.pixel(293, t), kHighlight);
+    EXPECT_EQ(b.pixel(293, t - 1), kPanel);
+    expectButton(b, 8, t, "left arrow");
+    expectButton(b, 276, t, "right arrow");
+  }
+  // Delay at its default (position 10000, offset 23), dry and wet at their fixed readouts.
+  expectButton(b, 48, 8, "delay thumb");
+  EXPECT_EQ(b.pixel(47, 16), kPanel);
+  EXPECT_EQ(b.pixel(65, 16), kPanel);
+  expectButton(b, 25, 53, "dry thumb");
+  EXPECT_EQ(b.pixel(42, 61), kPanel);
+  expectButton(b, 259, 101, "wet thumb");
+  EXPECT_EQ(b.pixel(258, 109), kPanel);
+  // No focus, no dotted mark: the thumbs' faces are clean.
+  for (int y = 12; y < 22; ++y) {
+    for (int x = 52; x < 62; ++x) ASSERT_EQ(b.pixel(x, y), kFace) << x << "," << y;
+  }
+}
+
+TEST_F(DrawingTest, ChevronsPointOutwardsOnEveryArrowButton) {
+  run(20);
+  sim::Bitmap b = render();
+  for (int t : barTops) {
+    SCOPED_TRACE(t);
+    for (int k = 1; k <= 3; ++k) {
+      // Left: from (17, t+5) to the tip (14, t+8) and back towards (17, t+11); right mirrored.
+      // (Whether the pixel at a line's very end is inked is the rasteriser's business.)
+      EXPECT_EQ(b.pixel(17 - k, t + 5 + k), kInk) << k;
+      EXPECT_EQ(b.pixel(17 - k, t + 11 - k), kInk) << k;
+      EXPECT_EQ(b.pixel(283 + k, t + 5 + k), kInk) << k;
+      EXPECT_EQ(b.pixel(283 + k, t + 11 - k), kInk) << k;
+    }
+    EXPECT_EQ(b.pixel(18, t + 8), kFace);
+    EXPECT_EQ(b.pixel(13, t + 8), kFace);
+    EXPECT_EQ(b.pixel(17, t + 4), kFace);
+    EXPECT_EQ(b.pixel(17, t + 12), kFace);
+    EXPECT_EQ(b.pixel(282, t + 8), kFace);
+    EXPECT_EQ(b.pixel(287, t + 8), kFace);
+  }
+}
+
+TEST_F(DrawingTest, ThumbsFollowThePositionsToBothEnds) {
+  const struct {
+    double delay;
+    int thumbX;
+  } cases[] = {{0.0, 25}, {0.1, 48}, {0.5, 142}, {1.0, 259}};
+  for (const auto& c : cases) {
+    hostSets(kDelayLength, c.delay);
+    run(20);
+    sim::Bitmap b = render();
+    expectButton(b, c.thumbX, 8, "delay thumb");
+    EXPECT_EQ(b.pixel(c.thumbX - 1, 16), c.thumbX == 25 ? kEdge : kPanel) << c.delay;
+    if (c.thumbX == 259) {
+      save(b, "editor_delay_maximum");
+      EXPECT_EQ(b.pixel(275, 16), kEdge);  // the thumb's right edge touches the arrow at 276
+      EXPECT_EQ(b.pixel(276, 16), kEdge);
+    }
+  }
+}
+
+TEST_F(DrawingTest, TheFocusMarkIsDottedInTheFocusedThumbAndGoneDuringAPress) {
+  view->OnKey({0, kestle::editor::KeyCode::Tab, 0}, true);
+  view->OnKey({0, kestle::editor::KeyCode::Tab, 0}, true);  // the dry bar, thumb at 25
+  run(20);
+  sim::Bitmap focused = render();
+  save(focused, "editor_focus_dry");
+  // The mark strokes (29.5, 57.5, 8, 8): pixels 29 … 37 and 57 … 65, the dots starting with the
+  // path at its top-left corner and running on round the corners.
+  int inked = 0;
+  for (int i = 0; i <= 8; ++i) {
+    EXPECT_EQ(focused.pixel(29 + i, 57), i % 2 == 0 ? kInk : kFace) << i;
+    if (i < 8) {
+      EXPECT_EQ(focused.pixel(37, 57 + i), i % 2 == 0 ? kInk : kFace) << i;
+    }
+    inked += (focused.pixel(29 + i, 65) == kInk) + (focused.pixel(29, 57 + i) == kInk);
+  }
+  EXPECT_GE(inked, 7);
+  EXPECT_LE(inked, 10);
+  EXPECT_EQ(focused.pixel(33, 61), kFace);
+  EXPECT_EQ(focused.pixel(52, 12), kFace);  // no mark on the delay thumb
+
+  sim::mouseDown(window, 30, 60);  // a press on that thumb hides the mark
+  run(20);
+  sim::Bitmap pressed = render();
+  save(pressed, "editor_pressed_thumb");
+  for (int y = 55; y < 68; ++y) {
+    for (int x = 27; x < 40; ++x) ASSERT_NE(pressed.pixel(x, y), kInk) << x << "," << y;
+  }
+  sim::mouseUp(window, 30, 60);
+  run(20);
+  EXPECT_EQ(render().pixel(29, 57), kInk);
+}
+
+TEST_F(DrawingTest, LabelsAreCentredByTheirMeasuredWidthWithTopsAt32_77And125) {
+  // The sim's Tahoma advances 6 points a character, its system font 7.
+  const struct {
+    bool tahoma;
+    std::array<int, 3> left;
+  } cases[] = {
+      // "Delay: 100 ms" 13 characters, "Dry Mix: 0 %" 12, "Wet Mix: 100 %" 14.
+      {true, {112, 115, 109}},   // (301 − 78) ÷ 2 = 111.5 → 112; 114.5 → 115; 108.5 → 109
+      {false, {105, 109, 102}},  // (301 − 91) ÷ 2 = 105; 108.5 → 109; 101.5 → 102
+  };
+  for (const auto& c : cases) {
+    sim::setTahomaInstalled(c.tahoma);
+    attach();
+    run(20);
+    sim::Bitmap b = render();
+    save(b, c.tahoma ? "editor_tahoma" : "editor_system_font");
+    const int tops[] = {32, 77, 125};
+    for (int i = 0; i < 3; ++i) {
+      auto [left, top] = inkCorner(b, barTops[i] + 19, barTops[i] + 40);
+      EXPECT_EQ(left, c.left[i]) << c.tahoma << " " << i;
+      EXPECT_EQ(top, tops[i] + 2) << c.tahoma << " " << i;  // glyph tops lie 2 below the line's
+    }
+  }
+  sim::setTahomaInstalled(false);
+}
+
+}  // namespace
+}  // namespace larkspan

@@ -1,0 +1,187 @@
+// kestle-host snapshot: the editor opened through the host path (createView, setFrame, attached
+// with an "NSView" parent in a simulated window), the settings made through the controller and
+// the actions sent as a host and a user would send them, then the window written as PNG. The
+// picture is the plug-in's own drawing on the simulated platform; nothing here draws.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "hosting/plug_frame.h"
+#include "hosting/results.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "sim/macos/driver.h"
+#include "support/format.h"
+#include "tools/kestle-host/failure.h"
+#include "tools/kestle-host/session.h"
+#include "tools/kestle-host/setup.h"
+#include "tools/kestle-host/snapshot.h"
+
+namespace kestle::host_tool {
+
+using namespace Steinberg;
+
+namespace {
+
+// Long enough for two ticks of an editor's 20 ms timer, short of a held button's first repeat.
+constexpr double kSettleSeconds = 0.05;
+
+struct OpenEditor {
+  std::unique_ptr<Session> session;
+  hosting::Ref<IPlugView> view;
+};
+
+Result<hosting::Ref<IPlugView>> createEditor(Session& s) {
+  if (s.controller() == nullptr) return hosting::Ref<IPlugView>();
+  return hosting::Ref<IPlugView>::adopt(s.controller()->createView(Vst::ViewType::kEditor));
+}
+
+// The named class, or the first audio effect class that answers createView("editor").
+Result<OpenEditor> openEditor(const SnapshotOptions& o) {
+  Result<std::unique_ptr<hosting::Module>> m = loadModule(o.bundle);
+  if (!m) return m.error();
+  std::shared_ptr<hosting::Module> module = std::move(*m);
+  const std::vector<hosting::ClassEntry> classes = hosting::listClasses(module->factory());
+  if (!o.className.empty()) {
+    Result<hosting::ClassEntry> entry = pickClass(classes, o.className);
+    if (!entry) return entry.error();
+    Result<std::unique_ptr<Session>> s = Session::open(module, *entry);
+    if (!s) return s.error();
+    Result<hosting::Ref<IPlugView>> view = createEditor(**s);
+    if (!view) return view.error();
+    if (!*view) return usageError(format("class %q has no editor", entry->name));
+    return OpenEditor{std::move(*s), std::move(*view)};
+  }
+  for (const hosting::ClassEntry& entry : classes) {
+    if (entry.category != kVstAudioEffectClass) continue;
+    Result<std::unique_ptr<Session>> s = Session::open(module, entry);
+    if (!s) return s.error();
+    Result<hosting::Ref<IPlugView>> view = createEditor(**s);
+    if (!view) return view.error();
+    if (*view) return OpenEditor{std::move(*s), std::move(*view)};
+  }
+  return usageError("no class of the bundle has an editor");
+}
+
+// A window the size of the editor, its host view in the window's coordinates, made key.
+class EditorWindow {
+ public:
+  EditorWindow(int width, int height) : window_(sim::createWindow(width, height, false)) {
+    sim::makeKeyWindow(window_);
+  }
+  ~EditorWindow() {
+    release();
+    sim::closeWindow(window_);
+  }
+  id window() const { return window_; }
+  void* parent() const { return sim::hostView(window_); }
+  void press(int x, int y) {
+    release();
+    sim::mouseDown(window_, x, y);
+    pressed_ = {x, y};
+    held_ = true;
+  }
+  void release() {
+    if (held_) sim::mouseUp(window_, pressed_.first, pressed_.second);
+    held_ = false;
+  }
+
+ private:
+  id window_;
+  std::pair<int, int> pressed_;
+  bool held_ = false;
+};
+
+Error act(IPlugView& view, EditorWindow& window, const SnapshotAction& a) {
+  switch (a.kind) {
+    case SnapshotAction::Kind::Focus:
+      // From no focus, each tab moves it one bar on.
+      view.onFocus(false);
+      view.onFocus(true);
+      for (int i = 0; i <= a.a; ++i) {
+        view.onKeyDown(0, 2, 0);
+        view.onKeyUp(0, 2, 0);
+      }
+      return {};
+    case SnapshotAction::Kind::Press:
+      window.press(a.a, a.b);
+      return {};
+    case SnapshotAction::Kind::Key:
+      view.onKeyDown(0, static_cast<int16>(a.a), static_cast<int16>(a.b));
+      view.onKeyUp(0, static_cast<int16>(a.a), static_cast<int16>(a.b));
+      return {};
+  }
+  return {};
+}
+
+Error writePicture(const sim::Bitmap& b, const std::string& path) {
+  const std::string temporary = format("%s.tmp-%d", path, static_cast<int>(getpid()));
+  if (Error err = sim::writePng(b, temporary)) {
+    std::remove(temporary.c_str());
+    return fileError(err.message());
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) {
+    std::remove(temporary.c_str());
+    return fileError(format("write %s: %s", path, ec.message()));
+  }
+  return {};
+}
+
+Error snapshot(const SnapshotOptions& o) {
+  Result<std::vector<Setting>> settings = parseSettings(o.settings);
+  if (!settings) return settings.error();
+  Result<OpenEditor> opened = openEditor(o);
+  if (!opened) return opened.error();
+  Session& s = *opened->session;
+  hosting::Ref<IPlugView> view = std::move(opened->view);
+  const std::string className = quote(s.classEntry().name);
+  if (view->isPlatformTypeSupported(kPlatformTypeNSView) != kResultTrue) {
+    return errorf("the editor of %s does not open in an NSView", className);
+  }
+  ViewRect size;
+  if (view->getSize(&size) != kResultOk || size.getWidth() <= 0 || size.getHeight() <= 0) {
+    return errorf("the editor of %s has no size", className);
+  }
+  for (const SnapshotAction& a : o.actions) {
+    if (a.kind == SnapshotAction::Kind::Press &&
+        (a.a >= size.getWidth() || a.b >= size.getHeight() || a.a < 0 || a.b < 0)) {
+      return usageError(format("--press %s lies outside the editor (%d × %d)", a.text,
+                               size.getWidth(), size.getHeight()));
+    }
+  }
+
+  hosting::Ref<hosting::PlugFrameRecorder> frame = hosting::make<hosting::PlugFrameRecorder>();
+  view->setFrame(frame.get());
+  EditorWindow window(size.getWidth(), size.getHeight());
+  const tresult attached = view->attached(window.parent(), kPlatformTypeNSView);
+  if (attached != kResultOk) {
+    view->setFrame(nullptr);
+    return errorf("attach the editor of %s: plug-in answered %s", className,
+                  hosting::resultName(attached));
+  }
+  // Settings made after the attach, as a user's or automation's changes: the editor shows them.
+  Result<std::vector<ScheduledPoint>> applied = applySetup(s, SetupOptions{}, *settings);
+  Error failure = applied ? Error() : applied.error();
+  for (size_t i = 0; !failure && i < o.actions.size(); ++i) {
+    failure = act(*view, window, o.actions[i]);
+  }
+  if (!failure) {
+    sim::runMainLoop(kSettleSeconds);
+    failure = writePicture(sim::render(window.window()), o.output);
+  }
+  window.release();
+  view->removed();
+  view->setFrame(nullptr);
+  if (failure) return failure;
+  std::printf("wrote %s: the editor of %s, %d × %d points\n", o.output.c_str(), className.c_str(),
+              size.getWidth(), size.getHeight());
+  return {};
+}
+
+}  // namespace
+
+int runSnapshot(const SnapshotOptions& options) { return report(snapshot(options)); }
+
+}  // namespace kestle::host_tool
