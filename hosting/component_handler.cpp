@@ -23,14 +23,22 @@ const char* handlerCallName(Kind kind) {
   return "?";
 }
 
+ComponentHandlerRecorder::ComponentHandlerRecorder(bool offersHandler2, FUnknown* companion)
+    : offersHandler2_(offersHandler2), companion_(companion) {
+  if (companion_) companion_->addRef();
+}
+
+ComponentHandlerRecorder::~ComponentHandlerRecorder() {
+  if (companion_) companion_->release();
+}
+
 tresult PLUGIN_API ComponentHandlerRecorder::queryInterface(const TUID iid, void** obj) {
   HandlerCall call{.kind = Kind::QueryInterface};
   if (iid) std::memcpy(call.iid, iid, sizeof(TUID));
-  {
-    std::lock_guard lock(mu_);
-    calls_.push_back(call);
-  }
-  return HostObject::queryInterface(iid, obj);
+  record(call);
+  const tresult own = HostObject::queryInterface(iid, obj);
+  if (own == kResultOk || !companion_ || !obj) return own;
+  return companion_->queryInterface(iid, obj);
 }
 
 bool ComponentHandlerRecorder::offers(const TUID iid) const {
@@ -40,6 +48,7 @@ bool ComponentHandlerRecorder::offers(const TUID iid) const {
 tresult ComponentHandlerRecorder::record(HandlerCall call) {
   std::lock_guard lock(mu_);
   calls_.push_back(std::move(call));
+  threads_.push_back(std::this_thread::get_id());
   return answer_;
 }
 
@@ -56,7 +65,14 @@ tresult PLUGIN_API ComponentHandlerRecorder::endEdit(Vst::ParamID id) {
 }
 
 tresult PLUGIN_API ComponentHandlerRecorder::restartComponent(int32 flags) {
-  return record({.kind = Kind::RestartComponent, .flags = flags});
+  const tresult answer = record({.kind = Kind::RestartComponent, .flags = flags});
+  std::function<void(int32)> react;
+  {
+    std::lock_guard lock(mu_);
+    react = onRestart_;
+  }
+  if (react) react(flags);
+  return answer;
 }
 
 tresult PLUGIN_API ComponentHandlerRecorder::setDirty(TBool state) {
@@ -80,6 +96,20 @@ void ComponentHandlerRecorder::setAnswer(tresult answer) {
   answer_ = answer;
 }
 
+void ComponentHandlerRecorder::onRestart(std::function<void(int32)> react) {
+  std::lock_guard lock(mu_);
+  onRestart_ = std::move(react);
+}
+
+std::vector<std::thread::id> ComponentHandlerRecorder::threads(Kind kind) const {
+  std::lock_guard lock(mu_);
+  std::vector<std::thread::id> out;
+  for (size_t i = 0; i < calls_.size(); ++i) {
+    if (calls_[i].kind == kind) out.push_back(threads_[i]);
+  }
+  return out;
+}
+
 std::vector<HandlerCall> ComponentHandlerRecorder::calls() const {
   std::lock_guard lock(mu_);
   return calls_;
@@ -97,6 +127,7 @@ std::vector<HandlerCall> ComponentHandlerRecorder::calls(Kind kind) const {
 void ComponentHandlerRecorder::clear() {
   std::lock_guard lock(mu_);
   calls_.clear();
+  threads_.clear();
 }
 
 }  // namespace kestle::hosting

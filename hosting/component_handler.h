@@ -1,9 +1,13 @@
-// Host side: an IComponentHandler / IComponentHandler2 that records every call with its arguments,
-// from any thread, and answers with a configurable result.
+// Host side: an IComponentHandler / IComponentHandler2 that records every call with its arguments
+// and calling thread, from any thread, and answers with a configurable result. Given a companion
+// object (a run loop), it answers queryInterface for whatever that object offers, as Linux hosts'
+// component handlers offer IRunLoop.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosting/host_object.h"
@@ -39,8 +43,10 @@ const char* handlerCallName(HandlerCall::Kind kind);
 class ComponentHandlerRecorder final
     : public HostObject<Steinberg::Vst::IComponentHandler, Steinberg::Vst::IComponentHandler2> {
  public:
-  // offersHandler2 false plays a host that only knows IComponentHandler.
-  explicit ComponentHandlerRecorder(bool offersHandler2 = true) : offersHandler2_(offersHandler2) {}
+  // offersHandler2 false plays a host that only knows IComponentHandler; companion may be null.
+  explicit ComponentHandlerRecorder(bool offersHandler2 = true,
+                                    Steinberg::FUnknown* companion = nullptr);
+  ~ComponentHandlerRecorder() override;
 
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
 
@@ -57,11 +63,16 @@ class ComponentHandlerRecorder final
 
   // What every call but queryInterface answers.
   void setAnswer(Steinberg::tresult answer);
+  // Runs after restartComponent was recorded, outside the recorder's lock, as a host re-reads
+  // the plug-in's values from inside the call.
+  void onRestart(std::function<void(Steinberg::int32 flags)> react);
 
   // A copy of the calls so far, in order (queryInterface included).
   std::vector<HandlerCall> calls() const;
   // The calls of one kind.
   std::vector<HandlerCall> calls(HandlerCall::Kind kind) const;
+  // The threads the calls of one kind came from, in order.
+  std::vector<std::thread::id> threads(HandlerCall::Kind kind) const;
   void clear();
 
  protected:
@@ -71,8 +82,11 @@ class ComponentHandlerRecorder final
   Steinberg::tresult record(HandlerCall call);
 
   const bool offersHandler2_;
+  Steinberg::FUnknown* companion_;  // one counted reference
   mutable std::mutex mu_;
   std::vector<HandlerCall> calls_;
+  std::vector<std::thread::id> threads_;  // one per call
+  std::function<void(Steinberg::int32)> onRestart_;
   Steinberg::tresult answer_ = Steinberg::kResultOk;
 };
 

@@ -1,6 +1,8 @@
 // Host side: the recording plug frame.
 #include "hosting/plug_frame.h"
 
+#include <utility>
+
 namespace kestle::hosting {
 
 using namespace Steinberg;
@@ -10,6 +12,7 @@ PlugFrameRecorder::PlugFrameRecorder(FUnknown* companion) : companion_(companion
 }
 
 PlugFrameRecorder::~PlugFrameRecorder() {
+  if (releaseInResize_) releaseInResize_->release();
   if (companion_) companion_->release();
 }
 
@@ -25,6 +28,7 @@ tresult PLUGIN_API PlugFrameRecorder::resizeView(IPlugView* view, ViewRect* newS
     requests_.push_back({view, newSize ? *newSize : ViewRect{}, newSize != nullptr});
   }
   if (answer_ == kResultOk && resizeCallsOnSize_ && view && newSize) view->onSize(newSize);
+  if (IPlugView* dropped = std::exchange(releaseInResize_, nullptr)) dropped->release();
   return answer_;
 }
 

@@ -54,6 +54,7 @@ tresult PLUGIN_API RunLoopRecorder::registerTimer(Linux::ITimerHandler* handler,
   std::lock_guard lock(mu_);
   const auto ms = static_cast<int64_t>(milliseconds);
   if (!handler) return note(Kind::RegisterTimer, handler, ms, kInvalidArgument);
+  if (refuseTimers_) return note(Kind::RegisterTimer, handler, ms, kResultFalse);
   for (const auto& t : timers_) {
     if (t.handler == handler) return note(Kind::RegisterTimer, handler, ms, kResultFalse);
   }
@@ -88,6 +89,11 @@ int RunLoopRecorder::fireTimers() {
   }
   for (auto& h : round) h->onTimer();
   return static_cast<int>(round.size());
+}
+
+void RunLoopRecorder::setRefuseTimers(bool refuse) {
+  std::lock_guard lock(mu_);
+  refuseTimers_ = refuse;
 }
 
 int RunLoopRecorder::timerCount() const {

@@ -1,7 +1,7 @@
 // Host side: a Linux IRunLoop that records registrations and fires the registered timers when the
 // test or tool asks, holding a counted reference on each handler while it is registered.
 // Registration may come from any thread; fireTimers runs the ticks on the caller's thread, which
-// plays the host's main thread.
+// plays the host's main thread. It can play a host that refuses timers.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,8 @@ class RunLoopRecorder final : public HostObject<Steinberg::Linux::IRunLoop> {
  public:
   ~RunLoopRecorder() override;
 
-  // A null handler answers kInvalidArgument; registering a handler twice answers kResultFalse.
+  // A null handler answers kInvalidArgument; registering a handler twice, or any handler while
+  // refusing, answers kResultFalse.
   Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
                                                      Steinberg::Linux::FileDescriptor fd) override;
   Steinberg::tresult PLUGIN_API unregisterEventHandler(
@@ -39,6 +40,9 @@ class RunLoopRecorder final : public HostObject<Steinberg::Linux::IRunLoop> {
   // by an earlier tick in the same round is still safe to call (it is held for the round).
   // Answers the number of ticks delivered.
   int fireTimers();
+
+  // While on, registerTimer holds nothing and answers kResultFalse.
+  void setRefuseTimers(bool refuse);
 
   int timerCount() const;
   int eventHandlerCount() const;
@@ -62,6 +66,7 @@ class RunLoopRecorder final : public HostObject<Steinberg::Linux::IRunLoop> {
   std::vector<Timer> timers_;
   std::vector<Watch> watches_;
   std::vector<RunLoopCall> calls_;
+  bool refuseTimers_ = false;
 };
 
 }  // namespace kestle::hosting

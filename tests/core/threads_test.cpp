@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "core/component/component_impl.h"
@@ -73,6 +74,60 @@ TEST(ProcessThreads, AudioAgainstEditsProgramSelectionAndStateLoads) {
   // With processing off, a held selection is replaced by one applied at once.
   ASSERT_FALSE(impl.SetParamNormalized(3, 1.0));
   EXPECT_EQ(impl.programs->selection.load(), 0);
+}
+
+// A program switch that takes long, so that another thread can try to start processing and run a
+// block with program automation while the controller is still inside it.
+class SlowProgramProcessor final : public testing::PlainProcessor,
+                                   public plugin::FactoryProgramProvider {
+ public:
+  using PlainProcessor::PlainProcessor;
+  plugin::FactoryProgramList FactoryPrograms() override {
+    return {0, "Factory Programs", 3, {"A", "B", "C"}, 0};
+  }
+  void ApplyFactoryProgram(int32_t) override {
+    if (switching.fetch_add(1) != 0) overlapped.store(true);
+    started.store(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    switching.fetch_sub(1);
+  }
+  std::atomic<int> switching{0};
+  std::atomic<bool> started{false};
+  std::atomic<bool> overlapped{false};
+};
+
+TEST(ProcessThreads, NoOtherProgramSwitchStartsInsideTheControllersSwitch) {
+  enum class Other { ProcessingStartsWithProgramAutomation, SecondControllerSelection };
+  for (Other other : {Other::ProcessingStartsWithProgramAutomation,
+                      Other::SecondControllerSelection}) {
+    SCOPED_TRACE(static_cast<int>(other));
+    auto owned = std::make_unique<SlowProgramProcessor>();
+    SlowProgramProcessor* processor = owned.get();
+    componentImpl impl(std::move(owned));
+    impl.programs = newFactoryPrograms(*processor, processor->GetParameters().get()).value();
+    ASSERT_FALSE(impl.Initialize(nullptr));
+    const Steinberg::Vst::ProcessSetup setup = hosting::processSetup(48000, 128);
+    ASSERT_FALSE(impl.SetupProcessing(&setup));
+    ASSERT_FALSE(impl.SetActive(true));
+
+    std::thread controller([&] { EXPECT_FALSE(impl.SetParamNormalized(3, 0.5)); });
+    while (!processor->started.load()) std::this_thread::yield();
+    // The switch to program 1 is under way on the controller's thread; a switch to program 2
+    // from here must wait for it to end.
+    if (other == Other::ProcessingStartsWithProgramAutomation) {
+      ASSERT_FALSE(impl.SetProcessing(true));
+      hosting::ProcessBlock block(128);
+      hosting::ParameterChanges changes(1, 1);
+      changes.add(3, 0, 1.0);
+      EXPECT_FALSE(impl.Process(&block.data(128, &changes)));
+    } else {
+      EXPECT_FALSE(impl.SetParamNormalized(3, 1.0));
+    }
+    controller.join();
+    EXPECT_FALSE(processor->overlapped.load());
+    EXPECT_EQ(impl.programs->parameter->GetPlain(), 2);
+    ASSERT_FALSE(impl.SetProcessing(false));
+  }
 }
 
 }  // namespace

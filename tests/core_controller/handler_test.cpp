@@ -56,7 +56,7 @@ TEST_F(Handler, NotificationsReachTheCurrentHandlerOnly) {
   w.notifyParamPerformEdit(1, 0.5);
   w.notifyParamEndEdit(1);
   w.notifyLatencyChanged();
-  EXPECT_EQ(handler->calls(), (std::vector<HandlerCall>{
+  EXPECT_EQ(edits(*handler), (std::vector<HandlerCall>{
                                   {.kind = Kind::BeginEdit, .id = 1},
                                   {.kind = Kind::PerformEdit, .id = 1, .value = 0.5},
                                   {.kind = Kind::EndEdit, .id = 1},
@@ -65,7 +65,7 @@ TEST_F(Handler, NotificationsReachTheCurrentHandlerOnly) {
   // The host's answers change nothing.
   handler->setAnswer(Steinberg::kResultFalse);
   w.notifyParamBeginEdit(2);
-  EXPECT_EQ(handler->calls().size(), 5u);
+  EXPECT_EQ(edits(*handler).size(), 5u);
   EXPECT_EQ(hosting::refCount(handler->unknown()), 2);
 }
 
@@ -169,8 +169,8 @@ TEST_F(Handler, MarkEditorDirtyNeedsAHandlerThatAcceptsSetDirty) {
 TEST_F(Handler, EditorEditsAreGesturesOnTheSharedParameters) {
   auto handler = recorder();
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
-  const EditorParameters params(*probe.wrapper);
-  const EditorParameters copy = params;
+  const editor::EditorParameters params = editorParametersFor(*probe.wrapper);
+  const editor::EditorParameters copy = params;
   probe.record().clear();
   EXPECT_FALSE(params.BeginEdit(kMix));
   EXPECT_FALSE(copy.PerformEdit(kMix, 1.5));
@@ -186,18 +186,22 @@ TEST_F(Handler, EditorEditsAreGesturesOnTheSharedParameters) {
   EXPECT_EQ(probe.record().told, (std::vector<std::pair<uint32_t, double>>{{kMix, 1.0}}));
   EXPECT_EQ(BridgeEditControllerGetParamNormalized(probe.handle, kMix), 1.0);
 
-  // A program edit selects the program and tells the host the value.
+  // A program edit selects the program, has the host read the values the program brought, and
+  // tells the host the value.
   handler->clear();
   EXPECT_FALSE(params.PerformEdit(kProgram, 1.0));
   EXPECT_EQ(probe.record().applied, std::vector<int32_t>{2});
-  EXPECT_EQ(edits(*handler),
-            (std::vector<HandlerCall>{{.kind = Kind::PerformEdit, .id = kProgram, .value = 1.0}}));
+  EXPECT_EQ(edits(*handler), (std::vector<HandlerCall>{
+                                 {.kind = Kind::RestartComponent,
+                                  .flags = Steinberg::Vst::kParamValuesChanged},
+                                 {.kind = Kind::PerformEdit, .id = kProgram, .value = 1.0},
+                             }));
 }
 
 TEST_F(Handler, EditorEditsRefuseUnknownIdsAndUnusableValues) {
   auto handler = recorder();
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
-  const EditorParameters params(*probe.wrapper);
+  const editor::EditorParameters params = editorParametersFor(*probe.wrapper);
   ASSERT_FALSE(params.PerformEdit(kMix, 0.25));
   handler->clear();
   for (double bad :
@@ -212,7 +216,7 @@ TEST_F(Handler, EditorEditsRefuseUnknownIdsAndUnusableValues) {
 }
 
 TEST_F(Handler, EditorEditsWithoutAHandlerStillChangeTheValue) {
-  const EditorParameters params(*probe.wrapper);
+  const editor::EditorParameters params = editorParametersFor(*probe.wrapper);
   EXPECT_FALSE(params.BeginEdit(kDelay));
   EXPECT_FALSE(params.PerformEdit(kDelay, 0.5));
   EXPECT_FALSE(params.EndEdit(kDelay));
@@ -220,9 +224,9 @@ TEST_F(Handler, EditorEditsWithoutAHandlerStillChangeTheValue) {
 }
 
 TEST_F(Handler, EditorEditsWithoutAnInstanceAreRefused) {
-  const EditorParameters unbound;
+  const editor::EditorParameters unbound;
   EXPECT_EQ(unbound.BeginEdit(kMix), vst3::ErrInvalidArgument);
-  const EditorParameters params(*probe.wrapper);
+  const editor::EditorParameters params = editorParametersFor(*probe.wrapper);
   probe.release();
   EXPECT_EQ(params.BeginEdit(kMix), vst3::ErrInvalidArgument);
   EXPECT_EQ(params.PerformEdit(kMix, 0.5), vst3::ErrInvalidArgument);

@@ -131,8 +131,11 @@ TEST_F(Quillon, KeepsOneReferenceToTheCurrentHandler) {
   component->terminate();
   component.reset();
   EXPECT_EQ(refCount(a->unknown()), 1);
-  // Values set by the host reach no handler: only edits in the editor are gestures.
-  EXPECT_TRUE(a->calls().empty());
+  // Values set by the host reach no handler: only edits in the editor are gestures. (The
+  // handler is asked whether it offers a run loop.)
+  for (const auto& call : a->calls()) {
+    EXPECT_EQ(call.kind, kestle::hosting::HandlerCall::Kind::QueryInterface);
+  }
 }
 
 TEST_F(Quillon, ProgramsSwitchAtOnceWhileProcessingIsOff) {

@@ -93,6 +93,18 @@ TEST(RunLoopRecorder, HoldsHandlersWhileRegisteredAndFires) {
   EXPECT_EQ(refCount(b->unknown()), 1);
 }
 
+TEST(RunLoopRecorder, ARefusingLoopHoldsNothing) {
+  auto loop = make<RunLoopRecorder>();
+  auto t = make<Timer>();
+  loop->setRefuseTimers(true);
+  EXPECT_EQ(loop->registerTimer(t.get(), 20), kResultFalse);
+  EXPECT_EQ(loop->timerCount(), 0);
+  EXPECT_EQ(refCount(t->unknown()), 1);
+  loop->setRefuseTimers(false);
+  EXPECT_EQ(loop->registerTimer(t.get(), 20), kResultOk);
+  EXPECT_EQ(loop->unregisterTimer(t.get()), kResultOk);
+}
+
 TEST(RunLoopRecorder, TimerReleasedDuringItsOwnTickIsNotFreedUnderneath) {
   auto loop = make<RunLoopRecorder>();
   Timer* t = new Timer();  // only the run loop will hold it
@@ -165,6 +177,17 @@ TEST(PlugFrameRecorder, RecordsResizesAndOffersTheRunLoop) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].rect.bottom, 200);
   EXPECT_FALSE(requests[1].hadRect);
+
+  // A host that drops the view inside resizeView, once: the reference goes after the request.
+  frame->setAnswer(kResultOk);
+  view->addRef();
+  frame->releaseInNextResize(view.get());
+  EXPECT_EQ(refCount(view->unknown()), 2);
+  EXPECT_EQ(frame->resizeView(view.get(), &r), kResultOk);
+  EXPECT_EQ(refCount(view->unknown()), 1);
+  EXPECT_EQ(frame->resizeView(view.get(), &r), kResultOk);
+  EXPECT_EQ(refCount(view->unknown()), 1);
+  EXPECT_EQ(frame->resizeRequests().size(), 4u);
 
   auto bare = make<PlugFrameRecorder>();
   EXPECT_FALSE(queryInterface<Linux::IRunLoop>(bare->unknown()));

@@ -1,6 +1,10 @@
 // Interface layer: IEditController slots.
 #include "abi/component/edit_controller_table.h"
 
+#include <cstring>
+
+#include "abi/host/table.h"
+#include "abi/view/plug_view_object.h"
 #include "core/bridge/bridge.h"
 
 namespace kestle::abi {
@@ -69,9 +73,11 @@ tresult EditControllerTable::setComponentHandler(IComponentHandler* handler) {
   return bridge::BridgeEditControllerSetComponentHandler(instanceHandle(), handler);
 }
 
-// No plug-view object exists in this module yet, so no name yields a view.
-IPlugView* EditControllerTable::createView(FIDString) {
-  return nullptr;
+// Only the view type "editor", compared exactly; the view holds this controller, and so the
+// component, for its lifetime.
+IPlugView* EditControllerTable::createView(FIDString name) {
+  if (missing(name) || std::strcmp(name, "editor") != 0) return nullptr;
+  return createPlugView(static_cast<IEditController*>(this), instanceHandle());
 }
 
 }  // namespace kestle::abi

@@ -73,6 +73,7 @@ int32_t BridgeEditControllerSetComponentHandler(Handle handle,
                       [&](componentWrapper& w) {
                         w.traceHostCall("IEditController.setComponentHandler", handler ? 1 : 0);
                         w.setComponentHandler(handler);
+                        if (componentImpl* impl = implOf(w)) impl->componentHandlerChanged(handler);
                         return 0;
                       });
 }

@@ -1,7 +1,9 @@
 // Framework core: the bridge entries behind the five state calls. The bytes move through the
-// stream wrapper; a component state is produced whole in memory before one write.
+// stream wrapper; a state is produced whole in memory before one write. A processor that keeps
+// editor state takes over the controller's two calls.
 #include "core/bridge/bridge.h"
 #include "core/bridge/entry.h"
+#include "support/io.h"
 #include "vst3/stream_wrapper.h"
 
 namespace kestle::core {
@@ -28,6 +30,26 @@ int32_t getComponentState(componentWrapper& w, Steinberg::IBStream* stream) {
   return codeOf(vst3::StreamWrapper(stream).Write(*bytes).error);
 }
 
+plugin::EditorStateProvider* editorState(componentWrapper& w) {
+  componentImpl* impl = implOf(w);
+  return impl ? dynamic_cast<plugin::EditorStateProvider*>(impl->processor()) : nullptr;
+}
+
+int32_t setEditorState(plugin::EditorStateProvider& provider, Steinberg::IBStream* stream) {
+  if (!stream) return 1;
+  Result<std::vector<uint8_t>> bytes = vst3::StreamWrapper(stream).ReadAll();
+  if (!bytes) return 1;
+  MemoryReader in(*bytes);
+  return codeOf(provider.LoadEditorState(in));
+}
+
+int32_t getEditorState(plugin::EditorStateProvider& provider, Steinberg::IBStream* stream) {
+  if (!stream) return 1;
+  MemoryWriter out;
+  if (provider.SaveEditorState(out)) return 1;
+  return codeOf(vst3::StreamWrapper(stream).Write(out.bytes()).error);
+}
+
 }  // namespace
 
 int32_t BridgeComponentSetState(Handle handle, Steinberg::IBStream* stream) {
@@ -51,6 +73,9 @@ int32_t BridgeEditControllerSetComponentState(Handle handle, Steinberg::IBStream
 int32_t BridgeEditControllerSetState(Handle handle, Steinberg::IBStream* stream) {
   return withInstance("BridgeEditControllerSetState", handle, 1, 1, [&](componentWrapper& w) {
     w.traceHostCall("IEditController.setState", 0);
+    if (plugin::EditorStateProvider* provider = editorState(w)) {
+      return setEditorState(*provider, stream);
+    }
     return setComponentState(w, stream);
   });
 }
@@ -58,6 +83,9 @@ int32_t BridgeEditControllerSetState(Handle handle, Steinberg::IBStream* stream)
 int32_t BridgeEditControllerGetState(Handle handle, Steinberg::IBStream* stream) {
   return withInstance("BridgeEditControllerGetState", handle, 1, 1, [&](componentWrapper& w) {
     w.traceHostCall("IEditController.getState", 0);
+    if (plugin::EditorStateProvider* provider = editorState(w)) {
+      return getEditorState(*provider, stream);
+    }
     return getComponentState(w, stream);
   });
 }

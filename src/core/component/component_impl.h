@@ -17,6 +17,7 @@
 
 #include "core/component/component.h"
 #include "core/component/factory_programs.h"
+#include "core/component/main_thread_route.h"
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/processor.h"
 #include "framework/process/context.h"
@@ -101,7 +102,8 @@ class componentImpl final : public Component {
   uint32_t GetTailSamples() override;
   // Re-initialises the processor and publishes a new context; never while a block runs.
   Error SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) override;
-  // The host's processing-switch thread (main or audio thread).
+  // The host's processing-switch thread (main or audio thread), outside any block. Turning on
+  // waits for a program switch the controller has under way, so the two never overlap.
   Error SetProcessing(bool state) override;
   // Audio thread, one block at a time, inside a bridge entry (a reading of the handle table,
   // which keeps the block's resources alive); takes no lock, allocates and frees nothing.
@@ -124,6 +126,15 @@ class componentImpl final : public Component {
   // State (state.cpp); main thread.
   Result<std::vector<uint8_t>> GetState() override;
   Error SetState(std::span<const uint8_t> bytes) override;
+
+  // Telling the host about program switches (values_changed.cpp). Tells the host through its
+  // component handler, outside every lock, when a switch changed the controls since it was last
+  // told; nothing while a telling is under way (the host may call back). Main thread, never the
+  // audio thread.
+  void deliverValuesChanged();
+  // The host gave a new component handler (may be null): its run loop, when it offers one,
+  // becomes the route on which switches made by the audio thread reach the host. Main thread.
+  void componentHandlerChanged(Steinberg::FUnknown* handler);
 
   plugin::Processor* processor() const { return processor_.get(); }
   // The current process context; valid until the next processing setup. Main thread, or the
@@ -177,6 +188,14 @@ class componentImpl final : public Component {
   bool terminated = false;
   // Serialises setActive, terminate and setupProcessing.
   std::mutex mu;
+
+  // Main thread: the route that delivers switches the audio thread made, started by initialize
+  // and a component handler, stopped by terminate (values_changed.cpp).
+  void startValuesChangedRoute(Steinberg::FUnknown* hostContext);
+  // The route's tick: delivers for the instance the handle names, if it still lives.
+  static void valuesChangedTick(uintptr_t handle);
+  std::atomic<bool> deliveringValuesChanged{false};
+  mainThreadRoute valuesChangedRoute{&componentImpl::valuesChangedTick};
 };
 
 }  // namespace kestle::core

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "abi/host/component_handler_calls.h"
+#include "abi/host/component_handler_restart.h"
 #include "abi/host/host_objects.h"
 #include "core/component/component_impl.h"
 #include "vst3/errors.h"
@@ -65,6 +66,10 @@ void componentWrapper::notifyParamEndEdit(uint32_t id) {
 
 void componentWrapper::notifyLatencyChanged() {
   withHandler([](auto* h) { abi::componentHandler_latencyChanged(h); });
+}
+
+void componentWrapper::notifyParamValuesChanged() {
+  withHandler([](auto* h) { abi::componentHandler_paramValuesChanged(h); });
 }
 
 Error componentWrapper::markEditorDirty() {

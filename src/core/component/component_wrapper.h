@@ -55,6 +55,9 @@ class componentWrapper : public std::enable_shared_from_this<componentWrapper> {
   // Asks the host to query the latency again (restartComponent with kLatencyChanged). Main
   // thread.
   void notifyLatencyChanged();
+  // Asks the host to read every parameter value again (restartComponent with
+  // kParamValuesChanged). Main thread, never the audio thread.
+  void notifyParamValuesChanged();
   // Flags the host's project as modified through IComponentHandler2::setDirty.
   // vst3::ErrNotImplemented without a handler, without IComponentHandler2, or when the host
   // refuses. Main thread.

@@ -1,6 +1,8 @@
 // Framework core: componentImpl's controller surface — parameter descriptions, text and value
 // conversions, and values set by the host. Controller and processor share the processor's
-// registry, so a value set here is the value the audio thread reads next.
+// registry, so a value set here is the value the audio thread reads next. The calls that only
+// ever come on the main thread also deliver a program switch the audio thread made, for hosts
+// that offer no main-thread route of their own.
 #include <algorithm>
 
 #include "core/component/component_impl.h"
@@ -21,12 +23,14 @@ param::Parameter* lookupParameter(const componentImpl& c, uint32_t id) {
 
 int32_t componentImpl::GetParameterCount() {
   reportHostCall("IEditController.getParameterCount");
+  deliverValuesChanged();
   Result<param::Registry*> registry = parameterRegistry();
   return registry ? (*registry)->Count() : 0;
 }
 
 Result<Steinberg::Vst::ParameterInfo> componentImpl::GetParameterInfo(int32_t index) {
   reportHostCall("IEditController.getParameterInfo", {index, 0, 0});
+  deliverValuesChanged();
   Result<param::Registry*> registry = parameterRegistry();
   if (!registry) return registry.error();
   const param::Parameter* p = (*registry)->GetByIndex(index);
@@ -45,6 +49,7 @@ Result<Steinberg::Vst::ParameterInfo> componentImpl::GetParameterInfo(int32_t in
 
 Result<std::string> componentImpl::GetParamStringByValue(uint32_t id, double normalized) {
   reportHostCall("IEditController.getParamStringByValue", {id, 0, 0}, normalized);
+  deliverValuesChanged();
   const param::Parameter* p = lookupParameter(*this, id);
   if (!p) return vst3::ErrInvalidArgument;
   return p->FormatValue(normalized);
@@ -52,6 +57,7 @@ Result<std::string> componentImpl::GetParamStringByValue(uint32_t id, double nor
 
 Result<double> componentImpl::GetParamValueByString(uint32_t id, std::string_view text) {
   reportHostCall("IEditController.getParamValueByString", {id, 0, 0});
+  deliverValuesChanged();
   const param::Parameter* p = lookupParameter(*this, id);
   if (!p) return vst3::ErrInvalidArgument;
   return p->ParseValue(text);
@@ -78,9 +84,12 @@ double componentImpl::GetParamNormalized(uint32_t id) {
 
 Error componentImpl::SetParamNormalized(uint32_t id, double normalized) {
   reportHostCall("IEditController.setParamNormalized", {id, 0, 0}, normalized);
-  // A program is switched by the selection protocol, never by writing the value directly.
+  // A program is switched by the selection protocol, never by writing the value directly. The
+  // host hears of a switch made here before the call returns.
   if (programs && id == programs->list.ParameterID) {
-    return programs->selectFromController(normalized);
+    Error e = programs->selectFromController(normalized);
+    deliverValuesChanged();
+    return e;
   }
   param::Parameter* p = lookupParameter(*this, id);
   if (!p) return vst3::ErrInvalidArgument;

@@ -24,16 +24,16 @@ std::shared_ptr<componentWrapper> registering(const std::weak_ptr<componentWrapp
 
 }  // namespace
 
-EditorParameters::EditorParameters(componentWrapper& wrapper) : wrapper(wrapper.weak_from_this()) {}
+editGestures::editGestures(componentWrapper& wrapper) : wrapper(wrapper.weak_from_this()) {}
 
-Error EditorParameters::BeginEdit(uint32_t id) const {
+Error editGestures::BeginEdit(uint32_t id) const {
   std::shared_ptr<componentWrapper> w = registering(wrapper, id);
   if (!w) return vst3::ErrInvalidArgument;
   w->notifyParamBeginEdit(id);
   return Error();
 }
 
-Error EditorParameters::PerformEdit(uint32_t id, double normalized) const {
+Error editGestures::PerformEdit(uint32_t id, double normalized) const {
   std::shared_ptr<componentWrapper> w = registering(wrapper, id);
   if (!w || !param::isFinite(normalized)) return vst3::ErrInvalidArgument;
   const double value = param::clamp01(normalized);
@@ -42,11 +42,15 @@ Error EditorParameters::PerformEdit(uint32_t id, double normalized) const {
   return Error();
 }
 
-Error EditorParameters::EndEdit(uint32_t id) const {
+Error editGestures::EndEdit(uint32_t id) const {
   std::shared_ptr<componentWrapper> w = registering(wrapper, id);
   if (!w) return vst3::ErrInvalidArgument;
   w->notifyParamEndEdit(id);
   return Error();
+}
+
+editor::EditorParameters editorParametersFor(componentWrapper& wrapper) {
+  return editor::EditorParameters(std::make_shared<const editGestures>(wrapper));
 }
 
 }  // namespace kestle::core

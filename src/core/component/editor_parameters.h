@@ -1,35 +1,38 @@
-// Framework core: EditorParameters, what an editor uses to change parameters as a user gesture.
-// A small value bound to one instance's componentWrapper; copies share it. It holds the wrapper
-// weakly, so an editor that outlives its instance gets refusals, never a freed instance.
+// Framework core: the instance side of an editor's EditorParameters. editGestures checks each edit
+// against the instance's registry and passes it to the host through the component handler. It
+// holds the componentWrapper weakly, so an editor that outlives its instance gets refusals, never
+// a freed instance.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "framework/editor/editor_parameters.h"
 #include "support/error.h"
 
 namespace kestle::core {
 
 class componentWrapper;
 
-class EditorParameters {
+class editGestures final : public editor::EditGestures {
  public:
-  // Bound to nothing: every operation answers vst3::ErrInvalidArgument.
-  EditorParameters() = default;
-  explicit EditorParameters(componentWrapper& wrapper);
+  explicit editGestures(componentWrapper& wrapper);
 
-  // Main thread. vst3::ErrInvalidArgument for an ID the instance's registry does not hold;
-  // else the host's beginEdit, if a component handler is set.
-  Error BeginEdit(uint32_t id) const;
+  // Main thread. vst3::ErrInvalidArgument for an ID the instance's registry does not hold (or no
+  // instance); else the host's beginEdit, if a component handler is set.
+  Error BeginEdit(uint32_t id) const override;
   // Main thread. vst3::ErrInvalidArgument for an unregistered ID or a NaN or infinite value.
   // The value, clamped to [0, 1], takes the host's setParamNormalized path (programs and the
   // processor's notification included); only when that succeeds is the host's performEdit told.
-  Error PerformEdit(uint32_t id, double normalized) const;
+  Error PerformEdit(uint32_t id, double normalized) const override;
   // Main thread. As BeginEdit, with the host's endEdit.
-  Error EndEdit(uint32_t id) const;
+  Error EndEdit(uint32_t id) const override;
 
  private:
   std::weak_ptr<componentWrapper> wrapper;
 };
+
+// The EditorParameters value an editor of this instance gets. Main thread.
+editor::EditorParameters editorParametersFor(componentWrapper& wrapper);
 
 }  // namespace kestle::core

@@ -2,8 +2,6 @@
 // controller and the audio thread.
 #include "core/component/factory_programs.h"
 
-#include <limits>
-
 #include "framework/param/builder.h"
 #include "framework/param/parameter.h"
 #include "support/format.h"
@@ -16,7 +14,7 @@ Result<std::unique_ptr<factoryPrograms>> newFactoryPrograms(
   plugin::FactoryProgramList list = provider.FactoryPrograms();
   const size_t count = list.Names.size();
   const bool usable = registry != nullptr && list.ID >= 0 && !list.Name.empty() &&
-                      count <= static_cast<size_t>(std::numeric_limits<int32_t>::max()) &&
+                      count <= static_cast<size_t>(factoryPrograms::kPendingMask) &&
                       list.DefaultIndex >= 0 && static_cast<size_t>(list.DefaultIndex) < count;
   if (!usable) return errorf("invalid factory program list: %w", vst3::ErrInvalidArgument);
 
@@ -53,6 +51,12 @@ void factoryPrograms::applyIndex(int32_t program) {
   if (plain == parameter->GetPlain()) return;
   apply->ApplyFactoryProgram(program);
   parameter->SetPlain(plain);
+  switched.store(true, std::memory_order_release);
+}
+
+bool factoryPrograms::takeSwitched() {
+  return switched.load(std::memory_order_acquire) &&
+         switched.exchange(false, std::memory_order_acq_rel);
 }
 
 Error factoryPrograms::selectFromController(double normalized) {
@@ -60,14 +64,20 @@ Error factoryPrograms::selectFromController(double normalized) {
   if (!program) return vst3::ErrInvalidArgument;
   int32_t word = selection.load(std::memory_order_acquire);
   for (;;) {
-    if (word & kProcessingBit) {
+    if (word & kSwitchingBit) {
+      selection.wait(word, std::memory_order_acquire);
+      word = selection.load(std::memory_order_acquire);
+    } else if (word & kProcessingBit) {
       // The audio thread owns program switches now; it picks this one up at its next block.
       if (selection.compare_exchange_weak(word, kProcessingBit | (*program + 1),
                                           std::memory_order_acq_rel)) {
         return Error();
       }
-    } else if (selection.compare_exchange_weak(word, 0, std::memory_order_acq_rel)) {
+    } else if (selection.compare_exchange_weak(word, kSwitchingBit, std::memory_order_acq_rel)) {
+      // Dropping any pending selection; processing cannot start until the switch is done.
       applyIndex(*program);
+      selection.fetch_and(~kSwitchingBit, std::memory_order_acq_rel);
+      selection.notify_all();
       return Error();
     }
   }
@@ -96,15 +106,24 @@ void factoryPrograms::applyPending(std::span<const process::ParameterChange> cha
 }
 
 void factoryPrograms::markProcessing(bool on) {
-  if (on) {
-    selection.fetch_or(kProcessingBit, std::memory_order_acq_rel);
-  } else {
-    selection.fetch_and(kPendingMask, std::memory_order_acq_rel);
+  if (!on) {
+    selection.fetch_and(~kProcessingBit, std::memory_order_acq_rel);
+    return;
+  }
+  int32_t word = selection.load(std::memory_order_acquire);
+  for (;;) {
+    if (word & kSwitchingBit) {
+      selection.wait(word, std::memory_order_acquire);
+      word = selection.load(std::memory_order_acquire);
+    } else if (selection.compare_exchange_weak(word, word | kProcessingBit,
+                                               std::memory_order_acq_rel)) {
+      return;
+    }
   }
 }
 
 void factoryPrograms::discardPending() {
-  selection.fetch_and(kProcessingBit, std::memory_order_acq_rel);
+  selection.fetch_and(kProcessingBit | kSwitchingBit, std::memory_order_acq_rel);
 }
 
 }  // namespace kestle::core

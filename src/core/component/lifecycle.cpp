@@ -8,16 +8,19 @@ namespace {
 constexpr double kInitialSampleRate = 48000.0;
 }
 
-Error componentImpl::Initialize(void* /*hostContext*/) {
+Error componentImpl::Initialize(void* hostContext) {
   reportHostCall("IComponent.initialize");
   if (!processor_) return ErrNoProcessor;
   if (Error e = processor_->Initialize(kInitialSampleRate, maxBlockSize.load())) return e;
   busConfig.store(processor_->GetBuses());
+  startValuesChangedRoute(static_cast<Steinberg::FUnknown*>(hostContext));
   return Error();
 }
 
 Error componentImpl::Terminate() {
   reportHostCall("IComponent.terminate");
+  // The host's run loop may go with the host's side of the instance.
+  valuesChangedRoute.stop();
   auto* terminating = dynamic_cast<plugin::TerminatingProcessor*>(processor_.get());
   if (!terminating) return Error();
   std::lock_guard lock(mu);
@@ -40,6 +43,7 @@ Error componentImpl::SetIOMode(int32_t mode) {
 
 Error componentImpl::SetActive(bool state) {
   reportHostCall("IComponent.setActive", {state ? 1 : 0, 0, 0});
+  deliverValuesChanged();
   std::lock_guard lock(mu);
   active = state;
   if (!state) {

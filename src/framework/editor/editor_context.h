@@ -25,7 +25,9 @@ struct EditorContext {
   std::function<Error()> markDirtyHook;
 
   // Main thread. Asks the host to give the view this size; the view learns the outcome through
-  // its Resize. vst3::ErrNotImplemented without a hook.
+  // its Resize. The host may instead close the view from inside the call: an editor running
+  // inside a framework call (Attach, a key, a timer tick) stays alive until that call returns.
+  // vst3::ErrNotImplemented without a hook, or once the view is gone.
   Error RequestResize(EditorSize size) const;
   // Main thread. Runs callback on the main thread every interval (rounded up to whole
   // milliseconds) until the returned function is called or the view is removed. Only while the

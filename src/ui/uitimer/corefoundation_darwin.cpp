@@ -7,6 +7,7 @@
 
 #include "platform/loader.h"
 #include "support/format.h"
+#include "support/immortal.h"
 
 namespace kestle::ui::uitimer {
 
@@ -53,7 +54,8 @@ Result<cfAPI> bindAll(cfCallout callout) {
 Result<const cfAPI*> loadCoreFoundation(cfCallout callout) {
   static std::once_flag once;
   static cfAPI api;
-  static Error failure;
+  // Never destroyed: a host may start the module's timers from its own static destructors.
+  static Error& failure = immortal<Error>();
   std::call_once(once, [&] {
     try {
       Result<cfAPI> bound = bindAll(callout);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "support/format.h"
+#include "support/immortal.h"
 #include "support/log.h"
 #include "ui/uitimer/corefoundation_darwin.h"
 
@@ -24,8 +25,8 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry* r = new Registry;  // lives for the process: ticks may come at any time
-  return *r;
+  static Registry& r = immortal<Registry>();  // lives for the process: ticks may come at any time
+  return r;
 }
 
 std::shared_ptr<const Callback> callbackFor(uintptr_t id) {

@@ -1,0 +1,82 @@
+// Framework core: timers started through an editor's context. The host's run loop comes first,
+// reached through the plug-view object; the UI timer is the fallback. Each timer is stopped once:
+// by the stop function the editor got, or by the removal, whichever comes first.
+#include <algorithm>
+
+#include "abi/view/plug_view_timer.h"
+#include "core/view/editor_view_bridge.h"
+#include "core/view/view_handles.h"
+#include "ui/uitimer/uitimer.h"
+#include "vst3/errors.h"
+
+namespace kestle::core {
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+// Whole milliseconds, rounded up.
+uint64_t ceilMilliseconds(nanoseconds interval) {
+  const auto whole = std::chrono::duration_cast<milliseconds>(interval);
+  return static_cast<uint64_t>(whole.count()) + (whole < interval ? 1 : 0);
+}
+
+}  // namespace
+
+Result<editor::StopFunction> editorViewBridge::startTimer(nanoseconds interval,
+                                                          editor::TimerCallback callback) {
+  if (!callback || interval.count() <= 0) return vst3::ErrInvalidArgument;
+  if (native == nullptr || (attachment != editorAttachment::editorAttaching &&
+                            attachment != editorAttachment::editorAttached)) {
+    return vst3::ErrNotImplemented;
+  }
+  Result<std::shared_ptr<editorTimer>> timer =
+      startUnderlying(ceilMilliseconds(interval), std::move(callback));
+  if (!timer) return timer.error();
+  timers.push_back(*timer);
+  // Held weakly: once stopped the timer is gone, and a later timer at the same address is
+  // another one.
+  return editor::StopFunction([weak = weak_from_this(), which = std::weak_ptr(*timer)] {
+    std::shared_ptr<editorViewBridge> self = weak.lock();
+    std::shared_ptr<editorTimer> mine = which.lock();
+    if (!self || !mine) return;
+    auto it = std::find(self->timers.begin(), self->timers.end(), mine);
+    if (it == self->timers.end()) return;
+    std::shared_ptr<editorTimer> found = std::move(*it);
+    self->timers.erase(it);
+    found->stop();
+  });
+}
+
+void editorViewBridge::stopTimers() {
+  // One at a time off the set, so that a stop that reaches back into the bridge finds it in order.
+  while (!timers.empty()) {
+    std::shared_ptr<editorTimer> last = std::move(timers.back());
+    timers.pop_back();
+    last->stop();
+  }
+}
+
+Result<std::shared_ptr<editorTimer>> editorViewBridge::startUnderlying(
+    uint64_t ms, editor::TimerCallback callback) {
+  auto record = std::make_shared<const timerCallback>(timerCallback{weak_from_this(), callback});
+  const Handle handle = registerTimerCallback(record);
+  abi::PlugViewTimer* hostTimer = handle ? abi::startPlugViewTimer(native, handle, ms) : nullptr;
+  if (hostTimer) {
+    return std::make_shared<editorTimer>(editorTimer{[hostTimer, handle] {
+      abi::stopPlugViewTimer(hostTimer);
+      deleteViewHandle(handle);
+    }});
+  }
+  deleteViewHandle(handle);
+  // The tick holds the bridge, so the editor outlives a callback that ends up destroying the view.
+  Result<ui::uitimer::StopFunc> uiTimer = ui::uitimer::Start(
+      milliseconds(ms), [weak = weak_from_this(), callback = std::move(callback)] {
+        if (std::shared_ptr<editorViewBridge> keep = weak.lock()) callback();
+      });
+  if (!uiTimer) return vst3::ErrNotImplemented;
+  return std::make_shared<editorTimer>(editorTimer{std::move(*uiTimer)});
+}
+
+}  // namespace kestle::core
