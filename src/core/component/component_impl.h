@@ -54,6 +54,7 @@ struct processResources {
   struct hostShape {
     const void* buses = nullptr;
     int32_t count = 0;
+    size_t mapped = 0;  // the buses walked: the host's count, at most one per view
   };
   hostShape mappedInputs, mappedOutputs;
   int32_t mappedSamples = 0;

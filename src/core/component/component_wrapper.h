@@ -1,7 +1,8 @@
 // Framework core: the registry entry of one instance. It owns the instance's Component, knows the
 // interface-layer object and handle it was registered under, and holds the host's component
-// handler (one counted reference). Bridge entries hold a wrapper by shared ownership for the
-// whole call, so a final release on another thread never frees it underneath them.
+// handler (one counted reference). Bridge entries find a wrapper inside a reading of the handle
+// table, which keeps it alive for the whole call without a count, so a final release on another
+// thread never frees it underneath them, and never on the audio thread.
 #pragma once
 
 #include <array>

@@ -96,24 +96,32 @@ bool mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process:
   return all;
 }
 
-// Whether the host's buses are those the views were mapped from at the last block, every one
-// still active and pointing at the same channels: the views then stand as they are.
+// Whether the host's buses are those the list was mapped from at the last block, every one of
+// them still active and pointing at the same channels: the list and the views then stand. The
+// last mapping mapped every bus it was given, so the list holds their channels in order.
 bool sameBuses(AudioBusBuffers* host, int32_t hostCount, const processResources::hostShape& last,
-               const std::vector<process::BusBuffers>& views) {
+               const std::vector<process::BusBuffers>& views,
+               const std::vector<process::Channel>& list) {
   if (host != last.buses || hostCount != last.count) return false;
-  if (hostCount <= 0 || !host) return true;
-  const size_t count = std::min(static_cast<size_t>(hostCount), views.size());
-  for (size_t i = 0; i < count; ++i) {
-    const std::span<const process::Channel> mapped = views[i].Channels;
-    if (static_cast<size_t>(host[i].numChannels) != mapped.size()) return false;
+  size_t k = 0;
+  for (size_t i = 0; i < last.mapped; ++i) {
+    const bus::Info& info = views[i].BusInfo;
+    if (host[i].numChannels != info.ChannelCount || !info.Active()) return false;
     float** channels = abi::getChannelBuffers32(&host[i]);
     if (!channels) return false;
-    for (size_t c = 0; c < mapped.size(); ++c) {
-      if (channels[c] != mapped[c].data()) return false;
+    for (int32_t c = 0; c < host[i].numChannels; ++c, ++k) {
+      if (channels[c] != list[k].data()) return false;
     }
-    if (!views[i].BusInfo.Active()) return false;
   }
   return true;
+}
+
+// The shape of one direction's host buses, as mapDirection maps them.
+processResources::hostShape shapeOf(AudioBusBuffers* host, int32_t hostCount,
+                                    const std::vector<process::BusBuffers>& views) {
+  const size_t mapped =
+      hostCount <= 0 || !host ? 0 : std::min(static_cast<size_t>(hostCount), views.size());
+  return {host, hostCount, mapped};
 }
 
 }  // namespace
@@ -168,8 +176,9 @@ void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::Proc
     return;
   }
   if (reusable && n == res.mappedSamples &&
-      sameBuses(data.inputs, data.numInputs, res.mappedInputs, ctx.Buses->InputBuses) &&
-      sameBuses(data.outputs, data.numOutputs, res.mappedOutputs, ctx.Buses->OutputBuses)) {
+      sameBuses(data.inputs, data.numInputs, res.mappedInputs, ctx.Buses->InputBuses, ctx.Input) &&
+      sameBuses(data.outputs, data.numOutputs, res.mappedOutputs, ctx.Buses->OutputBuses,
+                ctx.Output)) {
     return;
   }
   clearChannels(ctx);
@@ -177,8 +186,8 @@ void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::Proc
       mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input, n);
   const bool outputs =
       mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
-  res.mappedInputs = {data.inputs, data.numInputs};
-  res.mappedOutputs = {data.outputs, data.numOutputs};
+  res.mappedInputs = shapeOf(data.inputs, data.numInputs, ctx.Buses->InputBuses);
+  res.mappedOutputs = shapeOf(data.outputs, data.numOutputs, ctx.Buses->OutputBuses);
   res.mappedSamples = n;
   res.mappingComplete = inputs && outputs;
 }
