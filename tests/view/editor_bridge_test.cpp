@@ -17,25 +17,13 @@ bool same(const ViewRect& a, const ViewRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-class EditorBridge : public ViewTest {
+class EditorBridge : public OpenViewTest {
  protected:
-  void SetUp() override {
-    ViewTest::SetUp();
-    if (HasFatalFailure()) return;
-    view = createView();
-    ASSERT_TRUE(view);
-  }
-  void TearDown() override {
-    view.reset();
-    ViewTest::TearDown();
-  }
   ViewRect size() {
     ViewRect r;
     EXPECT_EQ(view->getSize(&r), kResultOk);
     return r;
   }
-
-  Ref<IPlugView> view;
 };
 
 TEST_F(EditorBridge, OnSizeStoresWhatTheEditorAcceptsAndRefusesBadRectangles) {

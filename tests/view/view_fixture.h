@@ -86,6 +86,23 @@ class ViewTest : public ::testing::Test {
   Ref<Vst::IEditController> controller;
 };
 
+// The same, with one editor view of the full class made first and released before the instance.
+class OpenViewTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    if (HasFatalFailure()) return;
+    view = createView();
+    ASSERT_TRUE(view);
+  }
+  void TearDown() override {
+    view.reset();
+    ViewTest::TearDown();
+  }
+
+  Ref<IPlugView> view;
+};
+
 // A frame that offers a run loop, both recording.
 struct HostFrame {
   Ref<RunLoopRecorder> loop = make<RunLoopRecorder>();

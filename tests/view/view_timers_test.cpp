@@ -12,18 +12,8 @@ using namespace std::chrono_literals;
 using Kind = kestle::hosting::RunLoopCall::Kind;
 namespace sim = kestle::sim;
 
-class ViewTimers : public ViewTest {
+class ViewTimers : public OpenViewTest {
  protected:
-  void SetUp() override {
-    ViewTest::SetUp();
-    if (HasFatalFailure()) return;
-    view = createView();
-    ASSERT_TRUE(view);
-  }
-  void TearDown() override {
-    view.reset();
-    ViewTest::TearDown();
-  }
   void attach(PlugFrameRecorder* frame) {
     ASSERT_EQ(view->setFrame(frame), kResultOk);
     ASSERT_EQ(view->attached(kParent, "NSView"), kResultOk);
@@ -38,8 +28,6 @@ class ViewTimers : public ViewTest {
     }
     return {};
   }
-
-  Ref<IPlugView> view;
 };
 
 TEST_F(ViewTimers, TheHostRunLoopGetsWholeMillisecondsRoundedUp) {
