@@ -98,19 +98,22 @@ bool mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process:
 
 // Whether the host's buses are those the list was mapped from at the last block, every one of
 // them still active and pointing at the same channels: the list and the views then stand. The
-// last mapping mapped every bus it was given, so the list holds their channels in order.
-bool sameBuses(AudioBusBuffers* host, int32_t hostCount, const processResources::hostShape& last,
-               const std::vector<process::BusBuffers>& views,
-               const std::vector<process::Channel>& list) {
+// last mapping mapped every bus it was given, so the list holds their channels in order. Inlined
+// into the block's path, which makes it for both directions on every block.
+[[gnu::always_inline]] inline bool sameBuses(AudioBusBuffers* host, int32_t hostCount,
+                                             const processResources::hostShape& last,
+                                             const std::vector<process::BusBuffers>& views,
+                                             const std::vector<process::Channel>& list) {
   if (host != last.buses || hostCount != last.count) return false;
-  size_t k = 0;
-  for (size_t i = 0; i < last.mapped; ++i) {
-    const bus::Info& info = views[i].BusInfo;
-    if (host[i].numChannels != info.ChannelCount || !info.Active()) return false;
-    float** channels = abi::getChannelBuffers32(&host[i]);
-    if (!channels) return false;
-    for (int32_t c = 0; c < host[i].numChannels; ++c, ++k) {
-      if (channels[c] != list[k].data()) return false;
+  const process::BusBuffers* view = views.data();
+  const process::Channel* mapped = list.data();
+  for (AudioBusBuffers* bus = host; bus != host + last.mapped; ++bus, ++view) {
+    const int32_t channels = bus->numChannels;
+    if (channels != view->BusInfo.ChannelCount || !view->BusInfo.Active()) return false;
+    float* const* pointers = abi::getChannelBuffers32(bus);
+    if (!pointers) return false;
+    for (int32_t c = 0; c < channels; ++c, ++mapped) {
+      if (pointers[c] != mapped->data()) return false;
     }
   }
   return true;
