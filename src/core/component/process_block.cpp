@@ -16,32 +16,37 @@ namespace {
 using Steinberg::Vst::AudioBusBuffers;
 using Steinberg::Vst::ProcessContext;
 
-// Every field is written, a value only when its mark is set and 0 otherwise. Field by field
-// rather than zeroing the record first: that bulk clear cost more than the rest of the copy.
+// Every field is written, a value only when its mark is set and 0 otherwise; a block without a
+// context gets the zero record. Field by field rather than zeroing the record first: that bulk
+// clear cost more than the rest of the copy. Each value follows its own mark, which keeps few
+// values live at once: deriving every mark first spilled them to the stack.
 void copyTransport(const ProcessContext* host, process::TransportInfo& t) {
-  static constexpr ProcessContext kNone{};
-  const ProcessContext& h = host ? *host : kNone;
-  const auto has = [state = h.state](uint32_t bit) { return (state & bit) != 0; };
-  t.IsPlaying = has(ProcessContext::kPlaying);
-  t.IsCycling = has(ProcessContext::kCycleActive);
-  t.IsRecording = has(ProcessContext::kRecording);
-  t.HasTempo = has(ProcessContext::kTempoValid);
+  if (!host) {
+    t = process::TransportInfo{};
+    return;
+  }
+  const ProcessContext& h = *host;
+  const uint32_t state = h.state;
+  t.IsPlaying = (state & ProcessContext::kPlaying) != 0;
+  t.IsCycling = (state & ProcessContext::kCycleActive) != 0;
+  t.IsRecording = (state & ProcessContext::kRecording) != 0;
+  t.ProjectTimeSamples = h.projectTimeSamples;
+  t.HasTempo = (state & ProcessContext::kTempoValid) != 0;
   t.Tempo = t.HasTempo ? h.tempo : 0;
-  t.HasTimeSignature = has(ProcessContext::kTimeSigValid);
+  t.HasTimeSignature = (state & ProcessContext::kTimeSigValid) != 0;
   t.TimeSigNumerator = t.HasTimeSignature ? h.timeSigNumerator : 0;
   t.TimeSigDenominator = t.HasTimeSignature ? h.timeSigDenominator : 0;
-  t.HasMusicalTime = has(ProcessContext::kProjectTimeMusicValid);
+  t.HasMusicalTime = (state & ProcessContext::kProjectTimeMusicValid) != 0;
   t.ProjectTimeMusic = t.HasMusicalTime ? h.projectTimeMusic : 0;
-  t.HasBarPosition = has(ProcessContext::kBarPositionValid);
+  t.HasBarPosition = (state & ProcessContext::kBarPositionValid) != 0;
   t.BarPositionMusic = t.HasBarPosition ? h.barPositionMusic : 0;
-  t.HasCycle = has(ProcessContext::kCycleValid);
+  t.HasCycle = (state & ProcessContext::kCycleValid) != 0;
   t.CycleStartMusic = t.HasCycle ? h.cycleStartMusic : 0;
   t.CycleEndMusic = t.HasCycle ? h.cycleEndMusic : 0;
-  t.ProjectTimeSamples = h.projectTimeSamples;
-  t.HasContinuousTime = has(ProcessContext::kContTimeValid);
+  t.HasContinuousTime = (state & ProcessContext::kContTimeValid) != 0;
   t.ContinuousTimeSamples = t.HasContinuousTime ? h.continousTimeSamples : 0;
   // The clock has no validity mark of its own.
-  t.SamplesToNextClock = has(ProcessContext::kClockValid) ? h.samplesToNextClock : 0;
+  t.SamplesToNextClock = (state & ProcessContext::kClockValid) ? h.samplesToNextClock : 0;
 }
 
 // Empties the context's changes and events for a new block.
