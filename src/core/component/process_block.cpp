@@ -124,6 +124,19 @@ bool mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process:
   return true;
 }
 
+// Whether the context's channel lists, mapped at the last block and left complete by it, stand
+// for this block of n samples.
+[[gnu::always_inline]] inline bool mappingStands(const processResources& res,
+                                                 const Steinberg::Vst::ProcessData& data,
+                                                 int32_t n) {
+  const process::Context& ctx = *res.ctx;
+  return ctx.Buses && n == res.mappedSamples &&
+         sameBuses(data.inputs, data.numInputs, res.mappedInputs, ctx.Buses->InputBuses,
+                   ctx.Input) &&
+         sameBuses(data.outputs, data.numOutputs, res.mappedOutputs, ctx.Buses->OutputBuses,
+                   ctx.Output);
+}
+
 // The shape of one direction's host buses, as mapDirection maps them.
 processResources::hostShape shapeOf(AudioBusBuffers* host, int32_t hostCount,
                                     const std::vector<process::BusBuffers>& views) {
@@ -149,7 +162,10 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   const int32_t n = std::max(data->numSamples, 0);
   ctx.SetNumSamples(n);
   copyTransport(data->processContext, ctx.Transport);
-  mapBuffers(*res, *data, n);
+  // Cleared while the block runs: a block that fails leaves the lists for the next to map.
+  const bool reusable = res->mappingReusable;
+  res->mappingReusable = false;
+  if (!reusable || !mappingStands(*res, *data, n)) mapBuffers(*res, *data, n);
   // Nothing to collect, and nothing left from the block before to drop.
   if (data->inputEvents || !blockEvents.empty()) {
     collectInputEvents(data->inputEvents, cEvent, blockEvents);
@@ -176,17 +192,9 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
 void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data,
                                int32_t n) {
   process::Context& ctx = *res.ctx;
-  const bool reusable = res.mappingReusable;
-  res.mappingReusable = false;
   if (!ctx.Buses) {
     ctx.Input.clear();
     ctx.Output.clear();
-    return;
-  }
-  if (reusable && n == res.mappedSamples &&
-      sameBuses(data.inputs, data.numInputs, res.mappedInputs, ctx.Buses->InputBuses, ctx.Input) &&
-      sameBuses(data.outputs, data.numOutputs, res.mappedOutputs, ctx.Buses->OutputBuses,
-                ctx.Output)) {
     return;
   }
   clearChannels(ctx);
