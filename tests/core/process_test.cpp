@@ -261,8 +261,7 @@ TEST(ProcessTransport, EachMarkPassesItsOwnFieldsAndOnlyThose) {
       {ProcessContext::kBarPositionValid, {{"HasBarPosition", 1}, {"BarPositionMusic", 4.25}}},
       {ProcessContext::kCycleValid,
        {{"HasCycle", 1}, {"CycleStartMusic", 1.5}, {"CycleEndMusic", 9.5}}},
-      {ProcessContext::kContTimeValid,
-       {{"HasContinuousTime", 1}, {"ContinuousTimeSamples", 1000}}},
+      {ProcessContext::kContTimeValid, {{"HasContinuousTime", 1}, {"ContinuousTimeSamples", 1000}}},
       {ProcessContext::kClockValid, {{"SamplesToNextClock", 7}}},
   };
   Instance in(48000, 512);

@@ -47,7 +47,9 @@ void addOutputNote(IEventList* list, int32_t sampleOffset, int16_t channel, int1
                    uint8_t velocity, bool noteOn);
 
 // A field, not a host call: inline, as every block reads it of every bus.
-inline float** getChannelBuffers32(AudioBusBuffers* buffers) { return buffers->channelBuffers32; }
+inline float** getChannelBuffers32(AudioBusBuffers* buffers) {
+  return buffers->channelBuffers32;
+}
 
 // Nothing happens for an unusable object.
 void funknown_addRef(Steinberg::FUnknown* obj);
