@@ -29,13 +29,4 @@ std::string formatControl(double plain) {
   return kestle::format("%.4g", static_cast<double>(static_cast<float>(plain)));
 }
 
-float plain(const kestle::param::Parameter& control) {
-  const float n = static_cast<float>(control.GetNormalized());
-  return static_cast<float>(static_cast<double>(n) * control.Max());
-}
-
-float mixGain(const kestle::param::Parameter& control) {
-  return static_cast<float>(static_cast<double>(plain(control)) * 0.01);
-}
-
 }  // namespace larkspan

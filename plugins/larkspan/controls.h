@@ -28,9 +28,15 @@ std::string formatControl(double plain);
 
 // single(double(single(n)) × M), n the control's normalized value and M its maximum (1000 or
 // 100): the audio path's own plain value, not the parameter model's. Any thread, lock-free.
-float plain(const kestle::param::Parameter& control);
+// Inline, as are the gains: the audio path derives all three on every block.
+inline float plain(const kestle::param::Parameter& control) {
+  const float n = static_cast<float>(control.GetNormalized());
+  return static_cast<float>(static_cast<double>(n) * control.Max());
+}
 
 // A mix control's gain, single(double(plain) × 0.01): exactly 1 at 100 %. Any thread, lock-free.
-float mixGain(const kestle::param::Parameter& control);
+inline float mixGain(const kestle::param::Parameter& control) {
+  return static_cast<float>(static_cast<double>(plain(control)) * 0.01);
+}
 
 }  // namespace larkspan

@@ -25,8 +25,7 @@ std::vector<Event>& EventQueue::AppendAllEvents(std::vector<Event>& list) const 
   return list;
 }
 
-void EventQueue::Clear() {
-  if (Empty()) return;
+void EventQueue::clearEvents() {
   std::unique_lock lock(mu_);
   events_.clear();
   size_.store(0, std::memory_order_release);
@@ -40,11 +39,6 @@ void EventQueue::Reserve(size_t n) {
 size_t EventQueue::Capacity() const {
   std::shared_lock lock(mu_);
   return events_.capacity();
-}
-
-void EventBuffer::ClearAll() {
-  input_.Clear();
-  output_.Clear();
 }
 
 void EventBuffer::ClearInput() {

@@ -26,9 +26,11 @@ class EventQueue {
   void Add(const Event& event);
   // Appends copies of the queued events, in queue order, to list and returns it. Audio thread.
   std::vector<Event>& AppendAllEvents(std::vector<Event>& list) const;
-  // Empties the queue; the capacity stays. An empty queue is left alone without taking the lock.
-  // Audio thread.
-  void Clear();
+  // Empties the queue; the capacity stays. An empty queue is left alone without taking the lock,
+  // and inline: every block clears queues that are nearly always empty. Audio thread.
+  void Clear() {
+    if (!Empty()) clearEvents();
+  }
   // No events queued. Any thread.
   bool Empty() const { return size_.load(std::memory_order_acquire) == 0; }
   // Grows the capacity to at least n, keeping the events. Main thread (processing setup).
@@ -37,6 +39,8 @@ class EventQueue {
   size_t Capacity() const;
 
  private:
+  void clearEvents();
+
   mutable std::shared_mutex mu_;
   std::vector<Event> events_;
   // events_.size(), stored under the write lock after every change and read without it: every
@@ -49,7 +53,10 @@ class EventQueue {
 class EventBuffer {
  public:
   // Both queues. Audio thread.
-  void ClearAll();
+  void ClearAll() {
+    input_.Clear();
+    output_.Clear();
+  }
   // Audio thread.
   void ClearInput();
   // Audio thread.

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "core/bridge/bridge.h"
 #include "core/component/component_impl.h"
@@ -218,6 +220,68 @@ TEST(ProcessChunks, TransportMovesWithTheChunkAndComesBack) {
   ASSERT_FALSE(in.run(200));
   EXPECT_EQ(in.rec->calls[3].transport.ProjectTimeSamples, 512);
   EXPECT_FALSE(in.rec->calls[3].transport.HasMusicalTime);
+}
+
+// Every field of the copied transport by name, flags as 0 or 1, but the position (the test host
+// moves it block by block).
+std::map<std::string, double> transportFields(const process::TransportInfo& t) {
+  return {{"IsPlaying", t.IsPlaying},
+          {"IsCycling", t.IsCycling},
+          {"IsRecording", t.IsRecording},
+          {"HasTempo", t.HasTempo},
+          {"Tempo", t.Tempo},
+          {"HasTimeSignature", t.HasTimeSignature},
+          {"TimeSigNumerator", t.TimeSigNumerator},
+          {"TimeSigDenominator", t.TimeSigDenominator},
+          {"HasMusicalTime", t.HasMusicalTime},
+          {"ProjectTimeMusic", t.ProjectTimeMusic},
+          {"HasBarPosition", t.HasBarPosition},
+          {"BarPositionMusic", t.BarPositionMusic},
+          {"HasCycle", t.HasCycle},
+          {"CycleStartMusic", t.CycleStartMusic},
+          {"CycleEndMusic", t.CycleEndMusic},
+          {"HasContinuousTime", t.HasContinuousTime},
+          {"ContinuousTimeSamples", static_cast<double>(t.ContinuousTimeSamples)},
+          {"SamplesToNextClock", t.SamplesToNextClock}};
+}
+
+TEST(ProcessTransport, EachMarkPassesItsOwnFieldsAndOnlyThose) {
+  const struct {
+    uint32_t mark;
+    std::map<std::string, double> set;  // every other field is 0
+  } cases[] = {
+      {0, {}},
+      {ProcessContext::kPlaying, {{"IsPlaying", 1}}},
+      {ProcessContext::kCycleActive, {{"IsCycling", 1}}},
+      {ProcessContext::kRecording, {{"IsRecording", 1}}},
+      {ProcessContext::kTempoValid, {{"HasTempo", 1}, {"Tempo", 120}}},
+      {ProcessContext::kTimeSigValid,
+       {{"HasTimeSignature", 1}, {"TimeSigNumerator", 7}, {"TimeSigDenominator", 8}}},
+      {ProcessContext::kProjectTimeMusicValid, {{"HasMusicalTime", 1}, {"ProjectTimeMusic", 8.5}}},
+      {ProcessContext::kBarPositionValid, {{"HasBarPosition", 1}, {"BarPositionMusic", 4.25}}},
+      {ProcessContext::kCycleValid,
+       {{"HasCycle", 1}, {"CycleStartMusic", 1.5}, {"CycleEndMusic", 9.5}}},
+      {ProcessContext::kContTimeValid, {{"HasContinuousTime", 1}, {"ContinuousTimeSamples", 1000}}},
+      {ProcessContext::kClockValid, {{"SamplesToNextClock", 7}}},
+  };
+  Instance in(48000, 512);
+  ProcessContext& host = in.block.context();
+  host.tempo = 120;
+  host.timeSigNumerator = 7;
+  host.timeSigDenominator = 8;
+  host.projectTimeMusic = 8.5;
+  host.barPositionMusic = 4.25;
+  host.cycleStartMusic = 1.5;
+  host.cycleEndMusic = 9.5;
+  host.continousTimeSamples = 1000;
+  host.samplesToNextClock = 7;
+  for (const auto& c : cases) {
+    host.state = c.mark;
+    ASSERT_FALSE(in.run(64));
+    std::map<std::string, double> want = transportFields({});
+    for (const auto& [field, value] : c.set) want[field] = value;
+    EXPECT_EQ(transportFields(in.rec->calls.back().transport), want) << "mark " << c.mark;
+  }
 }
 
 TEST(ProcessMapping, OnlyActiveBusesWithTheirChannelCountAreMapped) {

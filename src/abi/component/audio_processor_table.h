@@ -1,5 +1,6 @@
 // Interface layer: the IAudioProcessor table of the component object; every slot forwards to its
-// bridge entry with the instance handle.
+// bridge entry with the instance handle, which the table keeps itself: the audio thread reaches it
+// on every block without a virtual call.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ using Steinberg::Vst::SpeakerArrangement;
 
 class AudioProcessorTable : public IAudioProcessor {
  public:
+  explicit AudioProcessorTable(uintptr_t handle) : handle_(handle) {}
+
   tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                         SpeakerArrangement* outputs, int32 numOuts) override;
   tresult PLUGIN_API getBusArrangement(BusDirection dir, int32 index,
@@ -31,8 +34,10 @@ class AudioProcessorTable : public IAudioProcessor {
   tresult PLUGIN_API process(ProcessData& data) override;
   uint32 PLUGIN_API getTailSamples() override;
 
- protected:
-  virtual uintptr_t instanceHandle() const = 0;
+ private:
+  uintptr_t instanceHandle() const { return handle_; }
+
+  const uintptr_t handle_;
 };
 
 }  // namespace kestle::abi

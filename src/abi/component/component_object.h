@@ -20,7 +20,7 @@ class ComponentObject final : public ComponentTable,
                               public MidiMappingTable,
                               public UnitInfoTable {
  public:
-  explicit ComponentObject(uintptr_t handle) : handle_(handle) {}
+  explicit ComponentObject(uintptr_t handle) : AudioProcessorTable(handle), handle_(handle) {}
   ComponentObject(const ComponentObject&) = delete;
   ComponentObject& operator=(const ComponentObject&) = delete;
 

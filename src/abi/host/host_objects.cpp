@@ -86,10 +86,6 @@ void addOutputNote(IEventList* list, int32_t sampleOffset, int16_t channel, int1
   list->addEvent(e);
 }
 
-float** getChannelBuffers32(AudioBusBuffers* buffers) {
-  return buffers->channelBuffers32;
-}
-
 KESTLE_HOST_CALL
 void funknown_addRef(Steinberg::FUnknown* obj) {
   if (usable(obj, slot::addRef)) obj->addRef();

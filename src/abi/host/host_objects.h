@@ -46,7 +46,10 @@ NoteOffEvent* getNoteOffEvent(Event* event);
 void addOutputNote(IEventList* list, int32_t sampleOffset, int16_t channel, int16_t pitch,
                    uint8_t velocity, bool noteOn);
 
-float** getChannelBuffers32(AudioBusBuffers* buffers);
+// A field, not a host call: inline, as every block reads it of every bus.
+inline float** getChannelBuffers32(AudioBusBuffers* buffers) {
+  return buffers->channelBuffers32;
+}
 
 // Nothing happens for an unusable object.
 void funknown_addRef(Steinberg::FUnknown* obj);

@@ -150,7 +150,7 @@ class componentImpl final : public Component {
   std::shared_ptr<bus::Configuration> busesOrProcessor() const;
 
   // The block path (process_block.cpp, process_chunks.cpp); audio thread.
-  // Maps the host's channels onto the buses for a block of n samples.
+  // Maps the host's channels onto the buses for a block of n samples, afresh.
   void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data, int32_t n);
   void collectParameterChanges(process::Context& ctx, Steinberg::Vst::IParameterChanges* changes);
   void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);

@@ -83,10 +83,8 @@ Error factoryPrograms::selectFromController(double normalized) {
   }
 }
 
-void factoryPrograms::applyPending(std::span<const process::ParameterChange> changes) {
-  int32_t word = selection.load(std::memory_order_acquire);
+void factoryPrograms::applyHeld(int32_t word, std::span<const process::ParameterChange> changes) {
   const int32_t pending = word & kPendingMask;
-  if (pending == 0) return;
   bool otherProgram = false;
   for (const process::ParameterChange& change : changes) {
     if (change.ParamID != list.ParameterID) continue;

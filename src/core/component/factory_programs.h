@@ -52,8 +52,14 @@ struct factoryPrograms {
   Error selectFromController(double normalized);
   // Applies a held selection unless the block's own changes carry a program change: the echo of
   // that selection just clears it, another program leaves it for a later block. Audio thread,
-  // once per block, before any of the block's changes is applied; allocates nothing.
-  void applyPending(std::span<const process::ParameterChange> changes);
+  // once per block, before any of the block's changes is applied; allocates nothing. Inline:
+  // the block path pays one load when nothing is held.
+  void applyPending(std::span<const process::ParameterChange> changes) {
+    const int32_t word = selection.load(std::memory_order_acquire);
+    if ((word & kPendingMask) != 0) applyHeld(word, changes);
+  }
+  // applyPending past its test, with the selection word it read. Audio thread.
+  void applyHeld(int32_t word, std::span<const process::ParameterChange> changes);
   // The processing bit: set before processing goes on, cleared after it went off. The host's
   // processing-switch thread, never the block path: setting it waits for a controller switch
   // under way to end.

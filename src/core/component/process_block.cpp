@@ -16,32 +16,37 @@ namespace {
 using Steinberg::Vst::AudioBusBuffers;
 using Steinberg::Vst::ProcessContext;
 
-// Every field is written, a value only when its mark is set and 0 otherwise. Field by field
-// rather than zeroing the record first: that bulk clear cost more than the rest of the copy.
+// Every field is written, a value only when its mark is set and 0 otherwise; a block without a
+// context gets the zero record. Field by field rather than zeroing the record first: that bulk
+// clear cost more than the rest of the copy. Each value follows its own mark, which keeps few
+// values live at once: deriving every mark first spilled them to the stack.
 void copyTransport(const ProcessContext* host, process::TransportInfo& t) {
-  static constexpr ProcessContext kNone{};
-  const ProcessContext& h = host ? *host : kNone;
-  const auto has = [state = h.state](uint32_t bit) { return (state & bit) != 0; };
-  t.IsPlaying = has(ProcessContext::kPlaying);
-  t.IsCycling = has(ProcessContext::kCycleActive);
-  t.IsRecording = has(ProcessContext::kRecording);
-  t.HasTempo = has(ProcessContext::kTempoValid);
+  if (!host) {
+    t = process::TransportInfo{};
+    return;
+  }
+  const ProcessContext& h = *host;
+  const uint32_t state = h.state;
+  t.IsPlaying = (state & ProcessContext::kPlaying) != 0;
+  t.IsCycling = (state & ProcessContext::kCycleActive) != 0;
+  t.IsRecording = (state & ProcessContext::kRecording) != 0;
+  t.ProjectTimeSamples = h.projectTimeSamples;
+  t.HasTempo = (state & ProcessContext::kTempoValid) != 0;
   t.Tempo = t.HasTempo ? h.tempo : 0;
-  t.HasTimeSignature = has(ProcessContext::kTimeSigValid);
+  t.HasTimeSignature = (state & ProcessContext::kTimeSigValid) != 0;
   t.TimeSigNumerator = t.HasTimeSignature ? h.timeSigNumerator : 0;
   t.TimeSigDenominator = t.HasTimeSignature ? h.timeSigDenominator : 0;
-  t.HasMusicalTime = has(ProcessContext::kProjectTimeMusicValid);
+  t.HasMusicalTime = (state & ProcessContext::kProjectTimeMusicValid) != 0;
   t.ProjectTimeMusic = t.HasMusicalTime ? h.projectTimeMusic : 0;
-  t.HasBarPosition = has(ProcessContext::kBarPositionValid);
+  t.HasBarPosition = (state & ProcessContext::kBarPositionValid) != 0;
   t.BarPositionMusic = t.HasBarPosition ? h.barPositionMusic : 0;
-  t.HasCycle = has(ProcessContext::kCycleValid);
+  t.HasCycle = (state & ProcessContext::kCycleValid) != 0;
   t.CycleStartMusic = t.HasCycle ? h.cycleStartMusic : 0;
   t.CycleEndMusic = t.HasCycle ? h.cycleEndMusic : 0;
-  t.ProjectTimeSamples = h.projectTimeSamples;
-  t.HasContinuousTime = has(ProcessContext::kContTimeValid);
+  t.HasContinuousTime = (state & ProcessContext::kContTimeValid) != 0;
   t.ContinuousTimeSamples = t.HasContinuousTime ? h.continousTimeSamples : 0;
   // The clock has no validity mark of its own.
-  t.SamplesToNextClock = has(ProcessContext::kClockValid) ? h.samplesToNextClock : 0;
+  t.SamplesToNextClock = (state & ProcessContext::kClockValid) ? h.samplesToNextClock : 0;
 }
 
 // Empties the context's changes and events for a new block.
@@ -98,22 +103,38 @@ bool mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process:
 
 // Whether the host's buses are those the list was mapped from at the last block, every one of
 // them still active and pointing at the same channels: the list and the views then stand. The
-// last mapping mapped every bus it was given, so the list holds their channels in order.
-bool sameBuses(AudioBusBuffers* host, int32_t hostCount, const processResources::hostShape& last,
-               const std::vector<process::BusBuffers>& views,
-               const std::vector<process::Channel>& list) {
+// last mapping mapped every bus it was given, so the list holds their channels in order. Inlined
+// into the block's path, which makes it for both directions on every block.
+[[gnu::always_inline]] inline bool sameBuses(AudioBusBuffers* host, int32_t hostCount,
+                                             const processResources::hostShape& last,
+                                             const std::vector<process::BusBuffers>& views,
+                                             const std::vector<process::Channel>& list) {
   if (host != last.buses || hostCount != last.count) return false;
-  size_t k = 0;
-  for (size_t i = 0; i < last.mapped; ++i) {
-    const bus::Info& info = views[i].BusInfo;
-    if (host[i].numChannels != info.ChannelCount || !info.Active()) return false;
-    float** channels = abi::getChannelBuffers32(&host[i]);
-    if (!channels) return false;
-    for (int32_t c = 0; c < host[i].numChannels; ++c, ++k) {
-      if (channels[c] != list[k].data()) return false;
+  const process::BusBuffers* view = views.data();
+  const process::Channel* mapped = list.data();
+  for (AudioBusBuffers* bus = host; bus != host + last.mapped; ++bus, ++view) {
+    const int32_t channels = bus->numChannels;
+    if (channels != view->BusInfo.ChannelCount || !view->BusInfo.Active()) return false;
+    float* const* pointers = abi::getChannelBuffers32(bus);
+    if (!pointers) return false;
+    for (int32_t c = 0; c < channels; ++c, ++mapped) {
+      if (pointers[c] != mapped->data()) return false;
     }
   }
   return true;
+}
+
+// Whether the context's channel lists, mapped at the last block and left complete by it, stand
+// for this block of n samples.
+[[gnu::always_inline]] inline bool mappingStands(const processResources& res,
+                                                 const Steinberg::Vst::ProcessData& data,
+                                                 int32_t n) {
+  const process::Context& ctx = *res.ctx;
+  return ctx.Buses && n == res.mappedSamples &&
+         sameBuses(data.inputs, data.numInputs, res.mappedInputs, ctx.Buses->InputBuses,
+                   ctx.Input) &&
+         sameBuses(data.outputs, data.numOutputs, res.mappedOutputs, ctx.Buses->OutputBuses,
+                   ctx.Output);
 }
 
 // The shape of one direction's host buses, as mapDirection maps them.
@@ -141,7 +162,10 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   const int32_t n = std::max(data->numSamples, 0);
   ctx.SetNumSamples(n);
   copyTransport(data->processContext, ctx.Transport);
-  mapBuffers(*res, *data, n);
+  // Cleared while the block runs: a block that fails leaves the lists for the next to map.
+  const bool reusable = res->mappingReusable;
+  res->mappingReusable = false;
+  if (!reusable || !mappingStands(*res, *data, n)) mapBuffers(*res, *data, n);
   // Nothing to collect, and nothing left from the block before to drop.
   if (data->inputEvents || !blockEvents.empty()) {
     collectInputEvents(data->inputEvents, cEvent, blockEvents);
@@ -168,17 +192,9 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
 void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data,
                                int32_t n) {
   process::Context& ctx = *res.ctx;
-  const bool reusable = res.mappingReusable;
-  res.mappingReusable = false;
   if (!ctx.Buses) {
     ctx.Input.clear();
     ctx.Output.clear();
-    return;
-  }
-  if (reusable && n == res.mappedSamples &&
-      sameBuses(data.inputs, data.numInputs, res.mappedInputs, ctx.Buses->InputBuses, ctx.Input) &&
-      sameBuses(data.outputs, data.numOutputs, res.mappedOutputs, ctx.Buses->OutputBuses,
-                ctx.Output)) {
     return;
   }
   clearChannels(ctx);

@@ -29,10 +29,6 @@ void Smoother::SetTarget(double plain) {
   smoothing_.store(true, std::memory_order_release);
 }
 
-double Parameter::GetNormalized() const {
-  return std::bit_cast<double>(value_.load(std::memory_order_acquire));
-}
-
 double Parameter::GetPlain() const {
   return Denormalize(GetNormalized());
 }

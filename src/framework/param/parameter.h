@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,8 +72,10 @@ class Parameter {
   uint32_t Flags() const { return flags_; }
   int32_t UnitID() const { return unitID_; }
 
-  // Any thread, lock-free: one atomic load.
-  double GetNormalized() const;
+  // Any thread, lock-free: one atomic load. Inline: audio code reads it on every block.
+  double GetNormalized() const {
+    return std::bit_cast<double>(value_.load(std::memory_order_acquire));
+  }
   double GetPlain() const;
   // Any thread, lock-free; the last writer wins. Non-finite values are ignored, others clamped
   // to [0, 1]; an attached smoother receives the plain value.

@@ -17,11 +17,6 @@ std::unique_ptr<Context> NewContext(int32_t maxBlockSize, std::shared_ptr<param:
   return std::unique_ptr<Context>(new Context(maxBlockSize, std::move(params)));
 }
 
-void Context::SetNumSamples(int32_t n) {
-  numSamples_ = std::max(n, 0);
-  hasNumSamples_ = true;
-}
-
 int32_t Context::NumSamples() const {
   if (hasNumSamples_) return numSamples_;
   if (!Input.empty() && !Input[0].empty()) return static_cast<int32_t>(Input[0].size());
@@ -48,16 +43,6 @@ void Context::AddParameterChange(uint32_t id, double value, int32_t offset) {
     }
   }
   ++droppedCount_;
-}
-
-std::span<const ParameterChange> Context::GetParameterChanges() const {
-  return std::span<const ParameterChange>(paramChanges_).first(static_cast<size_t>(changeCount_));
-}
-
-void Context::ResetParameterChanges() {
-  changeCount_ = 0;
-  coalescedCount_ = 0;
-  droppedCount_ = 0;
 }
 
 void Context::SortParameterChanges() {

@@ -34,8 +34,12 @@ class Context {
   std::unique_ptr<MultiBusContext> Buses;
   TransportInfo Transport;
 
-  // Audio thread. n below 0 counts as 0.
-  void SetNumSamples(int32_t n);
+  // Audio thread. n below 0 counts as 0. The block path's small calls are inline: every block
+  // makes them.
+  void SetNumSamples(int32_t n) {
+    numSamples_ = n < 0 ? 0 : n;
+    hasNumSamples_ = true;
+  }
   // The explicit length once set; before that the length of the first input channel, or of the
   // first output channel when there is no non-empty first input channel, or 0. Audio thread.
   int32_t NumSamples() const;
@@ -46,13 +50,19 @@ class Context {
   // and offset of the latest entry with the same ID (coalesced), or is dropped. Audio thread.
   void AddParameterChange(uint32_t id, double value, int32_t offset);
   // The collected points, in collection order until sorted. Audio thread.
-  std::span<const ParameterChange> GetParameterChanges() const;
+  std::span<const ParameterChange> GetParameterChanges() const {
+    return std::span<const ParameterChange>(paramChanges_).first(static_cast<size_t>(changeCount_));
+  }
   bool HasParameterChanges() const { return changeCount_ > 0; }
   // Points merged into an earlier entry, and points lost, since the last reset. Audio thread.
   int32_t CoalescedParameterChanges() const { return coalescedCount_; }
   int32_t DroppedParameterChanges() const { return droppedCount_; }
   // Empties the change area and zeroes both counters. Audio thread.
-  void ResetParameterChanges();
+  void ResetParameterChanges() {
+    changeCount_ = 0;
+    coalescedCount_ = 0;
+    droppedCount_ = 0;
+  }
   // Stable sort by sample offset: equal offsets keep collection order. Audio thread.
   void SortParameterChanges();
   // Sets the registered parameter's normalized value (non-finite values are ignored, others
