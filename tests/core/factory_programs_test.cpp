@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "fake_processor.h"
 #include "vst3/errors.h"
@@ -98,6 +99,21 @@ TEST(FactoryPrograms, TheProcessingBitAndDiscardKeepEachOther) {
   p.programs->markProcessing(false);
   ASSERT_FALSE(p.programs->selectFromController(1.0));
   EXPECT_EQ(p.applied(), (std::vector<std::string>{"Apply 2"}));
+}
+
+// An effect's switch that fails unexpectedly must not leave the controller's switch marked as
+// under way: starting processing would then wait for good.
+TEST(FactoryPrograms, AFailingSwitchLeavesNoSwitchUnderWay) {
+  struct throwingSwitch final : plugin::FactoryProgramProvider {
+    plugin::FactoryProgramList FactoryPrograms() override { return {}; }
+    void ApplyFactoryProgram(int32_t) override { throw std::runtime_error("switch failed"); }
+  } failing;
+  Programs p;
+  p.programs->apply = &failing;
+  EXPECT_THROW(p.programs->selectFromController(1.0), std::runtime_error);
+  ASSERT_EQ(p.programs->selection.load() & factoryPrograms::kSwitchingBit, 0);
+  p.programs->markProcessing(true);
+  EXPECT_NE(p.programs->selection.load() & factoryPrograms::kProcessingBit, 0);
 }
 
 }  // namespace

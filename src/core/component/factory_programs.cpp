@@ -74,10 +74,16 @@ Error factoryPrograms::selectFromController(double normalized) {
         return Error();
       }
     } else if (selection.compare_exchange_weak(word, kSwitchingBit, std::memory_order_acq_rel)) {
-      // Dropping any pending selection; processing cannot start until the switch is done.
+      // Dropping any pending selection; processing cannot start until the switch is done, so
+      // the mark goes on every way out, also when the effect's switch fails unexpectedly.
+      struct switchDone {
+        std::atomic<int32_t>& selection;
+        ~switchDone() {
+          selection.fetch_and(~kSwitchingBit, std::memory_order_acq_rel);
+          selection.notify_all();
+        }
+      } done{selection};
       applyIndex(*program);
-      selection.fetch_and(~kSwitchingBit, std::memory_order_acq_rel);
-      selection.notify_all();
       return Error();
     }
   }
