@@ -13,6 +13,11 @@ Result<std::unique_ptr<EditorView>> EditorView::open(Vst::IEditController* contr
                                                      const char* platform) {
   auto view = Ref<IPlugView>::adopt(controller ? controller->createView("editor") : nullptr);
   if (!view) return Error::New("the plug-in offers no editor view");
+  return attach(std::move(view), frame, parent, platform);
+}
+
+Result<std::unique_ptr<EditorView>> EditorView::attach(Ref<IPlugView> view, IPlugFrame* frame,
+                                                       void* parent, const char* platform) {
   if (view->isPlatformTypeSupported(platform) != kResultOk) {
     return errorf("the editor does not support %s", platform);
   }

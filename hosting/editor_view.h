@@ -19,6 +19,10 @@ class EditorView {
   static Result<std::unique_ptr<EditorView>> open(Steinberg::Vst::IEditController* controller,
                                                   Steinberg::IPlugFrame* frame, void* parent,
                                                   const char* platform = "NSView");
+  // The same for a view the host already made (to ask its size before it makes the parent).
+  static Result<std::unique_ptr<EditorView>> attach(Ref<Steinberg::IPlugView> view,
+                                                    Steinberg::IPlugFrame* frame, void* parent,
+                                                    const char* platform = "NSView");
   // removed, setFrame(null), then the host's reference goes.
   ~EditorView();
   EditorView(const EditorView&) = delete;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "hosting/editor_view.h"
 #include "hosting/plug_frame.h"
-#include "hosting/results.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "sim/macos/driver.h"
 #include "support/format.h"
@@ -137,9 +137,6 @@ Error snapshot(const SnapshotOptions& o) {
   Session& s = *opened->session;
   hosting::Ref<IPlugView> view = std::move(opened->view);
   const std::string className = quote(s.classEntry().name);
-  if (view->isPlatformTypeSupported(kPlatformTypeNSView) != kResultTrue) {
-    return errorf("the editor of %s does not open in an NSView", className);
-  }
   ViewRect size;
   if (view->getSize(&size) != kResultOk || size.getWidth() <= 0 || size.getHeight() <= 0) {
     return errorf("the editor of %s has no size", className);
@@ -153,27 +150,24 @@ Error snapshot(const SnapshotOptions& o) {
   }
 
   hosting::Ref<hosting::PlugFrameRecorder> frame = hosting::make<hosting::PlugFrameRecorder>();
-  view->setFrame(frame.get());
   EditorWindow window(size.getWidth(), size.getHeight());
-  const tresult attached = view->attached(window.parent(), kPlatformTypeNSView);
-  if (attached != kResultOk) {
-    view->setFrame(nullptr);
-    return errorf("attach the editor of %s: plug-in answered %s", className,
-                  hosting::resultName(attached));
-  }
+  Result<std::unique_ptr<hosting::EditorView>> editor =
+      hosting::EditorView::attach(std::move(view), frame.get(), window.parent());
+  if (!editor) return errorf("the editor of %s: %w", className, editor.error());
+  IPlugView& attached = *(*editor)->view();
   // Settings made after the attach, as a user's or automation's changes: the editor shows them.
   Result<std::vector<ScheduledPoint>> applied = applySetup(s, SetupOptions{}, *settings);
   Error failure = applied ? Error() : applied.error();
   for (size_t i = 0; !failure && i < o.actions.size(); ++i) {
-    failure = act(*view, window, o.actions[i]);
+    failure = act(attached, window, o.actions[i]);
   }
   if (!failure) {
     sim::runMainLoop(kSettleSeconds);
     failure = writePicture(sim::render(window.window()), o.output);
   }
+  // The button goes up before the editor is removed, as a user's would.
   window.release();
-  view->removed();
-  view->setFrame(nullptr);
+  editor->reset();
   if (failure) return failure;
   std::printf("wrote %s: the editor of %s, %d × %d points\n", o.output.c_str(), className.c_str(),
               size.getWidth(), size.getHeight());
