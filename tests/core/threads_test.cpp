@@ -17,22 +17,28 @@
 namespace kestle::core {
 namespace {
 
-// Counts program switches and fails the test when two ever overlap.
+// Counts program switches and notes when two ever overlap. A switch may be made to take long
+// (hold), so that another thread can try to switch while one is under way.
 class ProgramProcessor final : public testing::PlainProcessor,
                                public plugin::FactoryProgramProvider {
  public:
-  using PlainProcessor::PlainProcessor;
+  explicit ProgramProcessor(std::chrono::milliseconds hold = {}) : hold(hold) {}
   plugin::FactoryProgramList FactoryPrograms() override {
     return {0, "Factory Programs", 3, {"A", "B", "C"}, 0};
   }
   void ApplyFactoryProgram(int32_t) override {
-    EXPECT_EQ(switching.fetch_add(1), 0);
+    if (switching.fetch_add(1) != 0) overlapped.store(true);
+    started.store(true);
     GetParameters()->Get(0)->SetNormalized(0.5);
+    std::this_thread::sleep_for(hold);
     switching.fetch_sub(1);
     applied.fetch_add(1);
   }
+  const std::chrono::milliseconds hold;
   std::atomic<int> switching{0};
   std::atomic<int> applied{0};
+  std::atomic<bool> started{false};
+  std::atomic<bool> overlapped{false};
 };
 
 TEST(ProcessThreads, AudioAgainstEditsProgramSelectionAndStateLoads) {
@@ -69,6 +75,7 @@ TEST(ProcessThreads, AudioAgainstEditsProgramSelectionAndStateLoads) {
   }
   audio.join();
   EXPECT_EQ(failed.load(), 0);
+  EXPECT_FALSE(processor->overlapped.load());
   EXPECT_GT(processor->applied.load(), 0);
   ASSERT_FALSE(impl.SetProcessing(false));
   // With processing off, a held selection is replaced by one applied at once.
@@ -76,33 +83,13 @@ TEST(ProcessThreads, AudioAgainstEditsProgramSelectionAndStateLoads) {
   EXPECT_EQ(impl.programs->selection.load(), 0);
 }
 
-// A program switch that takes long, so that another thread can try to start processing and run a
-// block with program automation while the controller is still inside it.
-class SlowProgramProcessor final : public testing::PlainProcessor,
-                                   public plugin::FactoryProgramProvider {
- public:
-  using PlainProcessor::PlainProcessor;
-  plugin::FactoryProgramList FactoryPrograms() override {
-    return {0, "Factory Programs", 3, {"A", "B", "C"}, 0};
-  }
-  void ApplyFactoryProgram(int32_t) override {
-    if (switching.fetch_add(1) != 0) overlapped.store(true);
-    started.store(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    switching.fetch_sub(1);
-  }
-  std::atomic<int> switching{0};
-  std::atomic<bool> started{false};
-  std::atomic<bool> overlapped{false};
-};
-
 TEST(ProcessThreads, NoOtherProgramSwitchStartsInsideTheControllersSwitch) {
   enum class Other { ProcessingStartsWithProgramAutomation, SecondControllerSelection };
   for (Other other : {Other::ProcessingStartsWithProgramAutomation,
                       Other::SecondControllerSelection}) {
     SCOPED_TRACE(static_cast<int>(other));
-    auto owned = std::make_unique<SlowProgramProcessor>();
-    SlowProgramProcessor* processor = owned.get();
+    auto owned = std::make_unique<ProgramProcessor>(std::chrono::milliseconds(100));
+    ProgramProcessor* processor = owned.get();
     componentImpl impl(std::move(owned));
     impl.programs = newFactoryPrograms(*processor, processor->GetParameters().get()).value();
     ASSERT_FALSE(impl.Initialize(nullptr));
