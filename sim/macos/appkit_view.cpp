@@ -76,7 +76,14 @@ id viewNextResponder(id self, SEL) {
   return v->superview != nullptr ? v->superview : v->ownerWindow;
 }
 BOOL viewIsFlipped(id self, SEL) {
-  return view(self)->flippedHost ? 1 : 0;
+  return view(self)->flippedHost ? yesAnswer() : 0;
+}
+
+Class objectClass = nullptr;  // NSObject, whose dealloc frees every object
+
+// A view is freed on the main thread like all its work: this dealloc is AppKit's.
+void responderDealloc(id self, SEL) {
+  sendSuper<void>(self, objectClass, "dealloc");
 }
 BOOL viewAcceptsFirstMouse(id, SEL, id) {
   return 0;
@@ -204,6 +211,9 @@ void detachFirstResponder(id window, id v) {
 void defineViews(Classes& c) {
   c.NSResponder = defineClass("NSResponder", c.NSObject);
   Class r = c.NSResponder;
+  markMainThreadOnly(r);
+  objectClass = c.NSObject;
+  addMethod(r, "dealloc", imp(responderDealloc), "v@:");
   addMethod(r, "nextResponder", imp(responderNext), "@@:");
   addMethod(r, "acceptsFirstResponder", imp(no), "c@:");
   addMethod(r, "becomeFirstResponder", imp(yes), "c@:");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/macos/geometry.h"
@@ -50,9 +51,16 @@ void keyUp(id window, const std::u16string& characters, uint64_t modifierFlags =
 // Selectors of the events that travelled the whole responder chain unhandled.
 std::vector<std::string> unhandledEvents(id window);
 
-// Runs the main loop for the span of simulated time; timers fire on this thread. False when not
-// called on the main thread. With realTime the loop also keeps pace with the wall clock.
-bool runMainLoop(double seconds, bool realTime = false);
+// Run-loop modes: the default one, and the two AppKit runs during menus, live resizing and drags,
+// and modal panels. All three are common modes.
+inline constexpr std::string_view kDefaultMode = "kCFRunLoopDefaultMode";
+inline constexpr std::string_view kEventTrackingMode = "NSEventTrackingRunLoopMode";
+inline constexpr std::string_view kModalPanelMode = "NSModalPanelRunLoopMode";
+
+// Runs the main loop in the mode for the span of simulated time; timers added in that mode or in
+// the common modes fire on this thread. False when not called on the main thread or asked to run
+// in no real mode. With realTime the loop also keeps pace with the wall clock.
+bool runMainLoop(double seconds, bool realTime = false, std::string_view mode = kDefaultMode);
 size_t scheduledTimers();
 // The info pointers of the scheduled timers' contexts, in the order they were added.
 std::vector<void*> scheduledTimerInfos();
@@ -69,6 +77,8 @@ Rect frameOf(id view);
 int displayRequests(id view);
 void setBackground(id view, Rgba color);
 void setTahomaInstalled(bool installed);
+// The nonzero BOOL that isMainThread and flipped host views answer for YES (1 by default).
+void setYesAnswer(BOOL value);
 // Objects alive now, shared instances and constants not counted.
 int64_t liveObjects();
 int64_t autoreleasesWithoutPool();

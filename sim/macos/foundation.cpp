@@ -1,8 +1,6 @@
 // Simulated Foundation: NSObject (allocation, reference counts, autorelease), NSString,
 // NSMutableDictionary, NSNotificationCenter and NSThread. Layer: simulated platform.
-#include <sys/syscall.h>
-#include <unistd.h>
-
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -246,10 +244,21 @@ void forgetObserver(id observer) {
 // NSThread
 
 BOOL threadIsMain(id, SEL) {
-  return syscall(SYS_gettid) == getpid() ? 1 : 0;
+  return onMainThread() ? yesAnswer() : 0;
 }
 
 }  // namespace
+
+namespace {
+std::atomic<BOOL> yes{1};
+}  // namespace
+
+BOOL yesAnswer() {
+  return yes.load();
+}
+void setYesAnswer(BOOL value) {
+  yes.store(value != 0 ? value : 1);
+}
 
 id makeString(std::string_view utf8) {
   id string = allocInstance(classes().NSString);

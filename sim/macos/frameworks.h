@@ -102,6 +102,11 @@ id currentGraphicsContext();
 void setCurrentGraphicsContext(id context);
 CGContext* currentCGContext();
 
+// What NSThread's isMainThread and the driver's flipped host views answer for YES: 1 unless a
+// test asks for another nonzero BOOL, as any Objective-C method may answer.
+BOOL yesAnswer();
+void setYesAnswer(BOOL value);
+
 // Tahoma is installed only when a test says so.
 void setTahomaInstalled(bool installed);
 

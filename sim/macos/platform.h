@@ -33,6 +33,11 @@ extern id const NSFontAttributeName;
 extern id const NSForegroundColorAttributeName;
 extern id const NSWindowDidResignKeyNotification;
 
+// CoreText lines
+id CTLineCreateWithAttributedString(id attributed);
+double CTLineGetOffsetForStringIndex(id line, long index, double* secondary);
+long CTLineGetStringIndexForPosition(id line, kestle::sim::Point position);
+
 // CoreFoundation run-loop timers
 struct CFRunLoopTimerContext {
   long version;
@@ -50,6 +55,7 @@ void CFRelease(id object);
 id CFRunLoopGetMain(void);
 double CFAbsoluteTimeGetCurrent(void);
 extern id const kCFRunLoopCommonModes;
+extern id const kCFRunLoopDefaultMode;
 
 // The system's monotonic clock (libSystem)
 struct mach_timebase_info_data {

@@ -3,9 +3,7 @@
 // runs the loop, so timers fire at exactly their times. Layer: simulated platform.
 #include "sim/macos/driver.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <chrono>
@@ -41,6 +39,7 @@ struct TimerPayload : Payload {
   void (*releaseInfo)(const void*) = nullptr;
   bool valid = true;
   bool scheduled = false;
+  std::vector<std::string> modes;  // the modes it was added in, "kCFRunLoopCommonModes" included
   uint64_t order = 0;
   ~TimerPayload() override {
     if (releaseInfo != nullptr) releaseInfo(info);
@@ -75,8 +74,19 @@ id unschedule(MainLoop& l, id t) {
   return t;
 }
 
-bool onMainThread() {
-  return syscall(SYS_gettid) == getpid();
+constexpr std::string_view kCommonModes = "kCFRunLoopCommonModes";
+
+// The modes AppKit makes common: the loop's own default mode, event tracking (menus, live
+// resizing, drags) and modal panels.
+bool isCommonMode(std::string_view mode) {
+  return mode == kDefaultMode || mode == kEventTrackingMode || mode == kModalPanelMode;
+}
+
+bool firesIn(const TimerPayload& p, std::string_view running) {
+  for (const std::string& mode : p.modes) {
+    if (mode == running || (mode == kCommonModes && isCommonMode(running))) return true;
+  }
+  return false;
 }
 
 std::atomic<bool> refuseTimers{false};
@@ -87,8 +97,9 @@ void defineRunLoop(Classes& c) {
   c.CFRunLoopTimer = defineClass("__NSCFTimer", c.NSObject, newTimer);
 }
 
-bool runMainLoop(double seconds, bool realTime) {
-  if (!onMainThread() || !(seconds >= 0)) return false;
+bool runMainLoop(double seconds, bool realTime, std::string_view mode) {
+  // The common modes are a set to add to, not a mode a loop can run in.
+  if (!onMainThread() || !(seconds >= 0) || mode.empty() || mode == kCommonModes) return false;
   MainLoop& l = loop();
   auto wallStart = std::chrono::steady_clock::now();
   double end, start;
@@ -106,7 +117,7 @@ bool runMainLoop(double seconds, bool realTime) {
       std::lock_guard lock(l.mu);
       for (id t : l.timers) {
         TimerPayload* p = timer(t);
-        if (p->fireTime <= end &&
+        if (p->fireTime <= end && firesIn(*p, mode) &&
             (due == nullptr || p->fireTime < timer(due)->fireTime ||
              (p->fireTime == timer(due)->fireTime && p->order < timer(due)->order))) {
           due = t;
@@ -164,7 +175,9 @@ using namespace kestle::sim;
 extern "C" {
 
 KESTLE_SIM_EXPORT extern id const kCFRunLoopCommonModes;
-id const kCFRunLoopCommonModes = makeConstantString("kCFRunLoopCommonModes");
+KESTLE_SIM_EXPORT extern id const kCFRunLoopDefaultMode;
+id const kCFRunLoopCommonModes = makeConstantString(kCommonModes);
+id const kCFRunLoopDefaultMode = makeConstantString(kDefaultMode);
 
 KESTLE_SIM_EXPORT double CFAbsoluteTimeGetCurrent(void) {
   std::lock_guard lock(loop().mu);
@@ -211,12 +224,21 @@ KESTLE_SIM_EXPORT id CFRunLoopTimerCreate(void* /*allocator*/, double fireDate, 
   return t;
 }
 
-KESTLE_SIM_EXPORT void CFRunLoopAddTimer(id runLoop, id t, id /*mode*/) {
-  if (runLoop != CFRunLoopGetMain() || timer(t) == nullptr) return;
+// A timer fires only while the loop runs in one of the modes it was added in; an unknown mode
+// is one the loop never runs.
+KESTLE_SIM_EXPORT void CFRunLoopAddTimer(id runLoop, id t, id mode) {
+  if (runLoop != CFRunLoopGetMain() || timer(t) == nullptr || payloadOf<StringPayload>(mode) == nullptr) {
+    return;
+  }
+  std::string name = stringText(mode);
   MainLoop& l = loop();
   std::lock_guard lock(l.mu);
   TimerPayload* p = timer(t);
-  if (!p->valid || p->scheduled) return;
+  if (!p->valid) return;
+  if (std::find(p->modes.begin(), p->modes.end(), name) == p->modes.end()) {
+    p->modes.push_back(std::move(name));
+  }
+  if (p->scheduled) return;
   p->scheduled = true;
   p->order = l.nextOrder++;
   l.timers.push_back(retain(t));

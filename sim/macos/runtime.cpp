@@ -3,6 +3,9 @@
 // Layer: simulated platform.
 #include "sim/macos/runtime.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "sim/macos/frameworks.h"
+#include "sim/macos/type_encoding.h"
 
 namespace kestle::sim {
 
@@ -62,6 +66,8 @@ Class newClassPair(Class superclass, const char* name) {
   cls->superclass = superclass;
   if (superclass != nullptr) {
     cls->payload = superclass->payload;
+    cls->mainThreadOnly = superclass->mainThreadOnly;
+    meta->mainThreadOnly = superclass->isa->mainThreadOnly;
     meta->superclass = superclass->isa;
     // Metaclasses all answer to the root metaclass.
     Class root = superclass;
@@ -72,6 +78,15 @@ Class newClassPair(Class superclass, const char* name) {
     meta->isa = meta;
   }
   return cls;
+}
+
+[[noreturn]] void offMainThread(id self, SEL op, Method m) {
+  std::fprintf(stderr,
+               "sim: exception: NSInternalInconsistencyException: %c[%s %s] called off the main "
+               "thread (sent to %s)\n",
+               m->owner->meta ? '+' : '-', m->owner->name.c_str(),
+               reinterpret_cast<const char*>(op), self->isa->name.c_str());
+  std::abort();
 }
 
 [[noreturn]] void unrecognized(id self, SEL op) {
@@ -95,12 +110,35 @@ Class defineClass(const char* name, Class superclass, PayloadFactory payload) {
   return cls;
 }
 
+namespace {
+
+// The sim's own classes are defined right or not at all.
+void define(Class cls, const char* selector, IMP function, const char* types) {
+  if (!class_addMethod(cls, sel(selector), function, types)) {
+    std::fprintf(stderr, "sim: cannot define %s %s with types %s\n", cls->name.c_str(), selector,
+                 types);
+    std::abort();
+  }
+}
+
+}  // namespace
+
 void addMethod(Class cls, const char* selector, IMP function, const char* types) {
-  class_addMethod(cls, sel(selector), function, types);
+  define(cls, selector, function, types);
 }
 
 void addClassMethod(Class cls, const char* selector, IMP function, const char* types) {
-  class_addMethod(cls->isa, sel(selector), function, types);
+  define(cls->isa, selector, function, types);
+}
+
+void markMainThreadOnly(Class cls) {
+  std::unique_lock lock(tables().mu);
+  cls->mainThreadOnly = true;
+  cls->isa->mainThreadOnly = true;
+}
+
+bool onMainThread() {
+  return syscall(SYS_gettid) == getpid();
 }
 
 id allocInstance(Class cls) {
@@ -171,6 +209,7 @@ extern "C" __attribute__((visibility("hidden"))) IMP kestle_sim_lookup(id self, 
     m = findMethod(self->isa, op);
   }
   if (m == nullptr) unrecognized(self, op);
+  if (m->owner->mainThreadOnly && !onMainThread()) offMainThread(self, op, m);
   return m->imp;
 }
 
@@ -182,6 +221,7 @@ extern "C" __attribute__((visibility("hidden"))) IMP kestle_sim_lookup_super(obj
     m = findMethod(super->super_class, op);
   }
   if (m == nullptr) unrecognized(super->receiver, op);
+  if (m->owner->mainThreadOnly && !onMainThread()) offMainThread(super->receiver, op, m);
   return m->imp;
 }
 
@@ -248,12 +288,18 @@ void objc_disposeClassPair(Class cls) {
   delete cls;
 }
 
+// An encoding must describe a method of the selector, and an override must keep the shape of the
+// method it overrides: a caller of the inherited method passes its arguments that way.
 BOOL class_addMethod(Class cls, SEL name, IMP function, const char* types) {
-  if (cls == nullptr || name == nullptr || function == nullptr) return 0;
+  if (cls == nullptr || name == nullptr || function == nullptr || types == nullptr) return 0;
+  auto shape = methodTypes(types);
+  if (!shape || !fitsSelector(*shape, sel_getName(name))) return 0;
   std::unique_lock lock(tables().mu);
   if (cls->methods.count(name) != 0) return 0;  // overrides yes, replacements no
-  cls->methods.emplace(name, std::make_unique<objc_method>(
-                                 objc_method{name, types != nullptr ? types : "", function}));
+  if (Method inherited = findMethod(cls->superclass, name)) {
+    if (methodTypes(inherited->types) != shape) return 0;
+  }
+  cls->methods.emplace(name, std::make_unique<objc_method>(objc_method{name, types, function, cls}));
   return 1;
 }
 

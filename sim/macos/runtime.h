@@ -28,6 +28,7 @@ struct objc_method {
   SEL name;
   std::string types;
   IMP imp;
+  Class owner;  // the class that defines it
 };
 
 struct objc_class : objc_object {
@@ -35,6 +36,8 @@ struct objc_class : objc_object {
   std::string name;
   bool meta = false;
   bool registered = false;
+  // AppKit's classes: their methods (and those of their subclasses) run on the main thread only.
+  bool mainThreadOnly = false;
   std::unordered_map<SEL, std::unique_ptr<objc_method>> methods;
   // Instances of this class and its subclasses start with this payload.
   kestle::sim::PayloadFactory payload = nullptr;
@@ -53,6 +56,10 @@ struct Object : objc_object {
 Class defineClass(const char* name, Class superclass, PayloadFactory payload = nullptr);
 void addMethod(Class cls, const char* selector, IMP imp, const char* types);
 void addClassMethod(Class cls, const char* selector, IMP imp, const char* types);
+// From now on, a message that finds its method in this class or a subclass off the main thread
+// stops the process, as AppKit's main-thread checks do. Set before subclasses are made.
+void markMainThreadOnly(Class cls);
+bool onMainThread();
 
 template <class F>
 IMP imp(F* function) {

@@ -1,7 +1,9 @@
 // The system-library loader: the one place where the platforms differ. On Apple it opens the
-// absolute paths it is given; elsewhere it answers every path with the process's global symbol
-// scope, so a host that provides the platform's symbols serves them and any other host makes the
-// binding fail with this loader's message. Layer: platform services, below everything native.
+// absolute paths it is given with dlopen. Elsewhere it opens them through the loader of a
+// simulated macOS when the process provides one (our tests and tools), which knows the real paths
+// and which library defines which symbol; in any other process (every real Linux host) no path
+// opens, so the binding fails with this loader's message. Layer: platform services, below
+// everything native.
 #pragma once
 
 #include <string>

@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const char* const kRuntimeMissing =
-    "load /usr/lib/libobjc.A.dylib: symbol objc_autoreleasePoolPush not found";
+    "load /usr/lib/libobjc.A.dylib: no macOS platform in this process";
 
 int parentStandIn;  // never touched: the binding fails before any message
 
@@ -46,8 +46,8 @@ TEST(WithoutPlatform, UITimerFailsWithTheLoadersMessage) {
   auto stop = ui::uitimer::Start(20ms, [] {});
   ASSERT_FALSE(stop);
   EXPECT_EQ(stop.error().message(),
-            "load /System/Library/Frameworks/CoreFoundation.framework/CoreFoundation: symbol "
-            "CFRunLoopTimerCreate not found");
+            "load /System/Library/Frameworks/CoreFoundation.framework/CoreFoundation: no macOS "
+            "platform in this process");
   EXPECT_EQ(ui::uitimer::Start(20ms, [] {}).error(), stop.error());
   EXPECT_EQ(ui::uitimer::Start(0ns, [] {}).error(), ui::uitimer::ErrInvalidTimer);
 }

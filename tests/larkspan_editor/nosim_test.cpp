@@ -22,8 +22,7 @@ TEST(EditorWithoutPlatform, AttachFailsCleanlyWithTheLoadersMessage) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     kestle::Error err = view->Attach("NSView", parent);
     ASSERT_TRUE(err);
-    EXPECT_EQ(err.message(),
-              "load /usr/lib/libobjc.A.dylib: symbol objc_autoreleasePoolPush not found");
+    EXPECT_EQ(err.message(), "load /usr/lib/libobjc.A.dylib: no macOS platform in this process");
   }
   EXPECT_EQ(view->Attach("X11EmbedWindowID", parent), errInvalidAttachment);
   view->Remove();
@@ -34,7 +33,7 @@ TEST(EditorWithoutPlatform, AttachFailsCleanlyWithTheLoadersMessage) {
 TEST(EditorWithoutPlatform, TheSurfaceBindingFailsWithTheLoadersMessage) {
   auto api = loadDelayCocoa();
   ASSERT_FALSE(api);
-  EXPECT_EQ(api.error().message(), "load /usr/lib/libobjc.A.dylib: symbol objc_getClass not found");
+  EXPECT_EQ(api.error().message(), "load /usr/lib/libobjc.A.dylib: no macOS platform in this process");
 }
 
 }  // namespace

@@ -265,6 +265,54 @@ TEST(AppKit, MainThreadIsTheProcessesFirstThread) {
   BOOL elsewhere = 1;
   std::thread([&] { elsewhere = send<BOOL>(cls("NSThread"), "isMainThread"); }).join();
   EXPECT_FALSE(elsewhere);
+  setYesAnswer(2);
+  EXPECT_EQ(send<BOOL>(cls("NSThread"), "isMainThread"), 2);
+  setYesAnswer(1);
+}
+
+// Run in a fresh process: the view is made there, then touched from another thread.
+void offTheMainThread(const char* selector) {
+  id view = send<id, Rect>(send<id>(cls("NSView"), "alloc"), "initWithFrame:", Rect{});
+  id window = createWindow(100, 100, false);
+  send<void, id>(hostView(window), "addSubview:", view);
+  std::thread([&] { send<void>(view, selector); }).join();
+}
+
+TEST(AppKitDeathTest, ViewsAndWindowsRefuseWorkOffTheMainThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* refused = "NSInternalInconsistencyException: -\\[NSView removeFromSuperview\\] "
+                        "called off the main thread";
+  EXPECT_DEATH(offTheMainThread("removeFromSuperview"), refused);
+  EXPECT_DEATH(offTheMainThread("superview"), "-\\[NSView superview\\] called off the main");
+  EXPECT_DEATH(
+      {
+        id window = createWindow(100, 100, false);
+        std::thread([&] { send<id>(window, "firstResponder"); }).join();
+      },
+      "-\\[NSWindow firstResponder\\] called off the main thread");
+  // Freeing a view is AppKit's work too.
+  EXPECT_DEATH(
+      {
+        id view = send<id>(send<id>(cls("NSView"), "alloc"), "init");
+        std::thread([&] { release(view); }).join();
+      },
+      "-\\[NSResponder dealloc\\] called off the main thread \\(sent to NSView\\)");
+}
+
+TEST(AppKit, FoundationAndReferenceCountsWorkOnAnyThread) {
+  id view = send<id>(send<id>(cls("NSView"), "alloc"), "init");
+  std::thread([&] {
+    void* pool = objc_autoreleasePoolPush();
+    retain(view);
+    send<void>(view, "release");
+    id text = send<id, const char*>(cls("NSString"), "stringWithUTF8String:", "Delay");
+    EXPECT_EQ(send<unsigned long>(text, "length"), 5u);
+    id dictionary = send<id>(cls("NSMutableDictionary"), "dictionary");
+    send<void, id, id>(dictionary, "setObject:forKey:", text, text);
+    EXPECT_EQ(send<unsigned long>(dictionary, "count"), 1u);
+    objc_autoreleasePoolPop(pool);
+  }).join();
+  release(view);
 }
 
 }  // namespace

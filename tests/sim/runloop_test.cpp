@@ -1,5 +1,6 @@
 // The simulated main run loop: timers fire at exactly their times on the simulated clock, only
-// while the loop runs and only on the main thread; invalidation works from any thread.
+// while the loop runs, only in the modes they were added in and only on the main thread;
+// invalidation works from any thread.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -7,6 +8,7 @@
 
 #include "sim/macos/driver.h"
 #include "sim/macos/platform.h"
+#include "sim/macos/runtime.h"
 
 
 namespace kestle::sim {
@@ -86,6 +88,67 @@ TEST(RunLoop, OnlyTheMainThreadRunsTheLoop) {
   std::thread([&] { ran = runMainLoop(0.1); }).join();
   EXPECT_FALSE(ran);
   EXPECT_FALSE(runMainLoop(-1));
+}
+
+// A mode name of the caller's own, autoreleased.
+id modeNamed(const char* name) {
+  return send<id, const char*>(reinterpret_cast<id>(objc_getClass("NSString")),
+                               "stringWithUTF8String:", name);
+}
+
+id scheduleIn(Ticks& ticks, const char* mode) {
+  CFRunLoopTimerContext context{0, &ticks, nullptr, nullptr, nullptr};
+  id timer = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent() + 0.01, 0.01, 0, 0, record,
+                                  &context);
+  void* pool = objc_autoreleasePoolPush();
+  id name = mode == std::string_view("default")  ? kCFRunLoopDefaultMode
+            : mode == std::string_view("common") ? kCFRunLoopCommonModes
+                                                 : modeNamed(mode);
+  CFRunLoopAddTimer(CFRunLoopGetMain(), timer, name);
+  objc_autoreleasePoolPop(pool);
+  return timer;
+}
+
+TEST(RunLoop, TimersFireOnlyInTheModesTheyWereAddedIn) {
+  struct Case {
+    const char* addedIn;
+    std::string_view running;
+    size_t ticks;
+  };
+  for (Case c : {Case{"default", kDefaultMode, 5}, Case{"default", kEventTrackingMode, 0},
+                 Case{"common", kDefaultMode, 5}, Case{"common", kEventTrackingMode, 5},
+                 Case{"common", kModalPanelMode, 5},
+                 Case{"NSEventTrackingRunLoopMode", kEventTrackingMode, 5},
+                 Case{"NSEventTrackingRunLoopMode", kDefaultMode, 0},
+                 Case{"zzz", kDefaultMode, 0}, Case{"zzz", kEventTrackingMode, 0},
+                 Case{"kCFRunLoopCommonMode", kDefaultMode, 0}}) {
+    Ticks ticks;
+    id timer = scheduleIn(ticks, c.addedIn);
+    ASSERT_TRUE(runMainLoop(0.05, false, c.running));
+    EXPECT_EQ(ticks.at.size(), c.ticks) << c.addedIn << " running " << c.running;
+    CFRunLoopTimerInvalidate(timer);
+    CFRelease(timer);
+  }
+  EXPECT_EQ(scheduledTimers(), 0u);
+}
+
+TEST(RunLoop, ATimerAddedInASecondModeFiresInBoth) {
+  Ticks ticks;
+  id timer = scheduleIn(ticks, "default");
+  void* pool = objc_autoreleasePoolPush();
+  CFRunLoopAddTimer(CFRunLoopGetMain(), timer, modeNamed("NSEventTrackingRunLoopMode"));
+  objc_autoreleasePoolPop(pool);
+  EXPECT_EQ(scheduledTimers(), 1u);
+  ASSERT_TRUE(runMainLoop(0.02, false, kEventTrackingMode));
+  ASSERT_TRUE(runMainLoop(0.02, false, kDefaultMode));
+  EXPECT_EQ(ticks.at.size(), 4u);
+  CFRunLoopTimerInvalidate(timer);
+  CFRelease(timer);
+}
+
+TEST(RunLoop, TheCommonModesAreNoModeToRunIn) {
+  EXPECT_FALSE(runMainLoop(0.01, false, "kCFRunLoopCommonModes"));
+  EXPECT_FALSE(runMainLoop(0.01, false, ""));
 }
 
 TEST(RunLoop, OneShotTimersFireOnce) {

@@ -72,6 +72,44 @@ TEST(Runtime, MethodsOverrideButDoNotReplaceAndKeepTheirEncodings) {
   release(obj);
 }
 
+TEST(Runtime, AMethodsEncodingMustFitItsSelectorAndTheMethodItOverrides) {
+  Class cls = makeClass("KTEncodings", objc_getClass("NSView"));
+  IMP any = imp(+[](id, SEL) {});
+  struct Case {
+    const char* selector;
+    const char* types;
+    bool added;
+  };
+  for (Case c : {
+           // Overrides keep the inherited shape; offsets and qualifiers do not change it.
+           Case{"drawRect:", "v@:{CGRect={CGPoint=dd}{CGSize=dd}}", true},
+           Case{"isFlipped", "c16@0:8", true},
+           Case{"viewWillMoveToWindow:", "v24@0:8@\"NSWindow\"16", true},
+           Case{"release", "Vv@:", true},
+           Case{"setNeedsDisplay:", "v@:B", false},  // BOOL is signed char here
+           Case{"isOpaque", "B@:", false},
+           Case{"acceptsFirstMouse:", "c@:", false},
+           Case{"mouseDown:", "v@:@@", false},
+           Case{"convertPoint:fromView:", "{CGSize=dd}@:{CGPoint=dd}@", false},
+           Case{"bounds", "zzz", false},
+           // New methods: a result, self, _cmd, and one argument per colon.
+           Case{"ktResigned:", "v@:@", true},
+           Case{"ktNothing", "v@:", true},
+           Case{"ktTwo::", "v24@0:8^{CGPoint=dd}16[4i]20", true},
+           Case{"ktMissing:", "v@:", false},
+           Case{"ktExtra", "v@:@", false},
+           Case{"ktNoSelf", "v:@", false},
+           Case{"ktBroken:", "v@:{CGPoint=dd", false},
+           Case{"ktEmpty", "", false},
+           Case{"ktZ", "zzz", false},
+       }) {
+    EXPECT_EQ(class_addMethod(cls, sel(c.selector), any, c.types) != 0, c.added)
+        << c.selector << " " << c.types;
+  }
+  EXPECT_FALSE(class_addMethod(cls, sel("ktNull"), any, nullptr));
+  objc_disposeClassPair(cls);
+}
+
 TEST(Runtime, EveryArgumentShapeSurvivesTheTrampolines) {
   Class cls = makeClass("KTShapes", objc_getClass("NSObject"));
   class_addMethod(cls, sel("many"), imp(manyArguments), "d@:");
