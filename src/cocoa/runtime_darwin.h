@@ -20,6 +20,9 @@ struct Rect {
   double X, Y, W, H;
 };
 
+// Objective-C's BOOL on x86-64: a signed char, where any nonzero value is YES.
+using objcBool = signed char;
+
 struct selectors {
   void *isMainThread, *bounds, *isFlipped, *alloc, *initWithFrame, *addSubview, *superview,
       *setFrame, *setFrameSize, *removeFromSuperview, *release, *init, *setTypesetterBehavior,
@@ -36,7 +39,7 @@ struct runtimeAPI {
   void* msgSend;  // objc_msgSend itself, for the other bindings' shapes
   // objc_msgSend in the shapes the container sends.
   void* (*send)(void* object, void* selector);  // → object (an unsigned 64-bit word)
-  bool (*sendBool)(void* object, void* selector);
+  objcBool (*sendBool)(void* object, void* selector);
   void (*sendRect)(void* object, void* selector, Rect rect);
   void (*sendSize)(void* object, void* selector, Size size);
   void* (*sendRectObject)(void* object, void* selector, Rect rect);

@@ -33,7 +33,7 @@ Result<textLineAPI> bindTextLine() {
   if (layoutClass == nullptr) return errorf("cocoa: class %s not found", "NSLayoutManager");
   void* layout = rt->send(rt->send(layoutClass, rt->sel.alloc), rt->sel.init);
   api.sendLong(layout, rt->sel.setTypesetterBehavior, kTypesetterBehavior_10_4);
-  api.sendBool(layout, rt->sel.setUsesFontLeading, false);
+  api.sendBool(layout, rt->sel.setUsesFontLeading, 0);
   api.textLineLayout = layout;
   return api;
 }

@@ -17,7 +17,7 @@ struct textLineAPI {
   double (*textLineMetric)(void* object, void* selector, void* argument);
   void* (*sendObjectObject)(void* object, void* selector, void* argument);  // objectForKey:
   void (*sendLong)(void* object, void* selector, long value);
-  void (*sendBool)(void* object, void* selector, bool value);
+  void (*sendBool)(void* object, void* selector, objcBool value);  // setUsesFontLeading:
   void* textLineLayout;  // the shared NSLayoutManager, never released
 };
 

@@ -12,7 +12,7 @@ namespace {
 // The parent's top-left corner in both coordinate systems.
 Rect placement(const runtimeAPI* api, void* parent, double width, double height) {
   Rect bounds = api->stretRect(parent, api->sel.bounds);
-  bool flipped = api->sendBool(parent, api->sel.isFlipped);
+  bool flipped = api->sendBool(parent, api->sel.isFlipped) != 0;
   double y = flipped ? bounds.Y : bounds.Y + bounds.H - height;
   return Rect{bounds.X, y, width, height};
 }
@@ -51,7 +51,7 @@ Result<View> Open(void* parent, int32_t width, int32_t height, std::chrono::nano
   auto bound = load();
   if (!bound) return bound.error();
   const runtimeAPI* api = *bound;
-  if (!api->sendBool(api->NSThread, api->sel.isMainThread)) return ErrNotMainThread;
+  if (api->sendBool(api->NSThread, api->sel.isMainThread) == 0) return ErrNotMainThread;
 
   autoreleasePool pool(api);
   Rect frame = placement(api, parent, width, height);

@@ -79,19 +79,26 @@ TEST(HostView, SitsAtTheParentsTopLeftCornerInBothCoordinateSystems) {
     sim::Point boundsOrigin;
     double x, y;
   };
-  for (Case c : {Case{false, {0, 0}, 0, 254}, Case{true, {0, 0}, 0, 0},
-                 Case{false, {5, -7}, 5, 247}, Case{true, {5, -7}, 5, -7}}) {
-    Window w(c.flipped);
-    sim::send<void, sim::Point>(w.parent(), "setBoundsOrigin:", c.boundsOrigin);
-    auto view = Open(w.parent(), 301, 146, 0ns, nullptr);
-    ASSERT_TRUE(view) << view.error().message();
-    ASSERT_EQ(subviews(w.parent()), std::vector<id>{static_cast<id>(view->child())});
-    sim::Rect frame = frameOf(static_cast<id>(view->child()));
-    EXPECT_EQ(frame.origin.x, c.x);
-    EXPECT_EQ(frame.origin.y, c.y) << c.flipped;
-    EXPECT_EQ(frame.size.width, 301);
-    EXPECT_EQ(frame.size.height, 146);
-    EXPECT_EQ(sim::scheduledTimers(), 0u);  // no tick asked for
+  // Any nonzero BOOL is YES: AppKit and a host's own views may answer 2.
+  for (BOOL yes : {1, 2}) {
+    struct Answer {
+      explicit Answer(BOOL yes) { sim::setYesAnswer(yes); }
+      ~Answer() { sim::setYesAnswer(1); }
+    } answer(yes);
+    for (Case c : {Case{false, {0, 0}, 0, 254}, Case{true, {0, 0}, 0, 0},
+                   Case{false, {5, -7}, 5, 247}, Case{true, {5, -7}, 5, -7}}) {
+      Window w(c.flipped);
+      sim::send<void, sim::Point>(w.parent(), "setBoundsOrigin:", c.boundsOrigin);
+      auto view = Open(w.parent(), 301, 146, 0ns, nullptr);
+      ASSERT_TRUE(view) << view.error().message();
+      ASSERT_EQ(subviews(w.parent()), std::vector<id>{static_cast<id>(view->child())});
+      sim::Rect frame = frameOf(static_cast<id>(view->child()));
+      EXPECT_EQ(frame.origin.x, c.x);
+      EXPECT_EQ(frame.origin.y, c.y) << c.flipped << " YES " << int(yes);
+      EXPECT_EQ(frame.size.width, 301);
+      EXPECT_EQ(frame.size.height, 146);
+      EXPECT_EQ(sim::scheduledTimers(), 0u);  // no tick asked for
+    }
   }
 }
 
