@@ -59,7 +59,8 @@ class delayCocoa : public std::enable_shared_from_this<delayCocoa> {
 };
 
 class delayEditorView final : public kestle::editor::EditorView,
-                              public kestle::editor::EditorInput {
+                              public kestle::editor::EditorInput,
+                              public kestle::editor::MainThreadEditor {
  public:
   delayEditorView(const processor& p, kestle::editor::EditorContext context);
   // Removes the editor if the host did not.
@@ -76,6 +77,9 @@ class delayEditorView final : public kestle::editor::EditorView,
   void OnFocus(bool focused) override;
   bool OnKey(kestle::editor::EditorKey key, bool down) override;
   bool OnWheel(float) override { return false; }
+
+  // AppKit's main thread: the only one where the host's view calls reach the editor.
+  bool OnMainThread() override { return kestle::cocoa::OnMainThread(); }
 
   const delayCocoa& editor() const { return *editor_; }
 

@@ -90,4 +90,11 @@ Result<const runtimeAPI*> load() {
   return &api;
 }
 
+bool OnMainThread() {
+  auto bound = load();
+  if (!bound) return true;
+  const runtimeAPI* api = *bound;
+  return api->sendBool(api->NSThread, api->sel.isMainThread) != 0;
+}
+
 }  // namespace kestle::cocoa

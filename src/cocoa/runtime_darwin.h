@@ -53,6 +53,10 @@ struct runtimeAPI {
 // The binding, made on first use; its error is final. Any thread.
 Result<const runtimeAPI*> load();
 
+// Whether the calling thread is AppKit's main thread. True when the runtime cannot be bound: then
+// nothing of AppKit runs at all. Any thread.
+bool OnMainThread();
+
 // An autorelease pool for the scope, popped on every way out.
 class autoreleasePool {
  public:

@@ -3,6 +3,7 @@
 // window's mouse and key events, with the gestures the host's component handler recorded.
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "quillon_view.h"
 #include "sim/macos/driver.h"
@@ -156,6 +157,59 @@ TEST_F(HostEditorTest, ReleasingTheAttachedViewRemovesTheEditor) {
   EXPECT_EQ(sim::scheduledTimers(), instanceTimers);
   EXPECT_EQ(sim::danglingObservers(), 0);
   EXPECT_EQ(host->edits().back(), (edit{'e', 0, 0}));
+}
+
+// AppKit runs only on the main thread: a host that calls removed() elsewhere is refused and the
+// editor stays as it was.
+TEST_F(HostEditorTest, RemovedOffTheMainThreadIsRefusedAndTheEditorStaysOpen) {
+  tresult offMain = kResultOk;
+  std::thread([&] { offMain = host->view->removed(); }).join();
+  EXPECT_EQ(offMain, kResultFalse);
+  EXPECT_EQ(sim::subviews(sim::hostView(window)).size(), 1u);
+  EXPECT_EQ(sim::scheduledTimers(), instanceTimers + 1);
+  EXPECT_EQ(host->view->onKeyDown(0, kTab, 0), kResultTrue);
+  EXPECT_EQ(host->view->removed(), kResultOk);
+  EXPECT_TRUE(sim::subviews(sim::hostView(window)).empty());
+  EXPECT_EQ(sim::scheduledTimers(), instanceTimers);
+}
+
+// The host's other calls that reach the native views are refused off the main thread as well.
+TEST_F(HostEditorTest, SizeKeyAndFocusCallsOffTheMainThreadAreRefused) {
+  ViewRect same{0, 0, 301, 146};
+  std::vector<tresult> answers;
+  std::thread([&] {
+    answers = {host->view->onSize(&same), host->view->onKeyDown(0, kTab, 0),
+               host->view->onKeyUp(0, kTab, 0), host->view->onFocus(false),
+               host->view->attached(sim::hostView(window), kPlatformTypeNSView)};
+  }).join();
+  EXPECT_EQ(answers, std::vector<tresult>(5, kResultFalse));
+  EXPECT_TRUE(host->edits().empty());
+  EXPECT_EQ(host->view->onSize(&same), kResultOk);
+}
+
+// A final release on another thread cannot remove the editor there: the removal waits for the
+// main thread's run loop, and then happens exactly as a release on the main thread would do it.
+TEST_F(HostEditorTest, AFinalReleaseOffTheMainThreadRemovesTheEditorOnTheMainThread) {
+  sim::mouseDown(window, 8, 16);
+  std::thread([&] { host->view.reset(); }).join();
+  EXPECT_EQ(sim::subviews(sim::hostView(window)).size(), 1u);
+  EXPECT_EQ(host->edits().back(), (edit{'p', 0, 0.09999}));
+  sim::runMainLoop(0.01);
+  EXPECT_TRUE(sim::subviews(sim::hostView(window)).empty());
+  EXPECT_EQ(sim::scheduledTimers(), instanceTimers);
+  EXPECT_EQ(sim::danglingObservers(), 0);
+  EXPECT_EQ(host->edits().back(), (edit{'e', 0, 0}));
+}
+
+// The same when the host lets the whole instance go on that thread right after the view.
+TEST_F(HostEditorTest, AnInstanceReleasedOffTheMainThreadWithItsViewLeavesNothingBehind) {
+  int64_t objectsBefore = sim::liveObjects();
+  std::thread([&] { host.reset(); }).join();
+  EXPECT_EQ(sim::subviews(sim::hostView(window)).size(), 1u);
+  sim::runMainLoop(0.01);
+  EXPECT_TRUE(sim::subviews(sim::hostView(window)).empty());
+  EXPECT_EQ(sim::scheduledTimers(), 0u);
+  EXPECT_LT(sim::liveObjects(), objectsBefore);
 }
 
 // The surface class outlives every editor and its methods live in the module: once it exists the

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "hosting/component_handler.h"
+#include "sim/macos/driver.h"
 #include "view_fixture.h"
 
 namespace viewtest {
@@ -245,6 +246,63 @@ TEST_F(EditorBridge, ReleasingAnAttachedViewRemovesTheEditorFirst) {
   const size_t runLoopCalls = host.loop->calls().size();
   for (auto& stop : probe->stops) stop();
   EXPECT_EQ(host.loop->calls().size(), runLoopCalls);
+}
+
+// An editor bound to the main thread gets none of the host's calls that would reach it elsewhere;
+// the calls that only read the view's record still answer.
+TEST_F(EditorBridge, OffTheMainThreadAMainThreadEditorIsNeverCalled) {
+  ViewRect r(0, 0, 400, 300);
+  probe->offMainThread = true;
+  EXPECT_EQ(view->attached(kParent, "NSView"), kResultFalse);
+  probe->offMainThread = false;
+  ASSERT_EQ(view->attached(kParent, "NSView"), kResultOk);
+  probe->offMainThread = true;
+  probe->clear();
+  EXPECT_EQ(view->removed(), kResultFalse);
+  EXPECT_EQ(view->onSize(&r), kResultFalse);
+  EXPECT_EQ(view->onKeyDown(0, 2, 0), kResultFalse);
+  EXPECT_EQ(view->onWheel(1), kResultFalse);
+  EXPECT_EQ(view->onFocus(true), kResultFalse);
+  auto support = kestle::hosting::queryInterface<IPlugViewContentScaleSupport>(view.get());
+  ASSERT_TRUE(support);
+  EXPECT_EQ(support->setContentScaleFactor(2.0f), kResultFalse);
+  EXPECT_TRUE(probe->calls.empty());
+  EXPECT_TRUE(same(size(), ViewRect(0, 0, 400, 300)));
+  EXPECT_EQ(view->canResize(), kResultTrue);
+  EXPECT_EQ(view->isPlatformTypeSupported("NSView"), kResultTrue);
+  probe->offMainThread = false;
+  EXPECT_EQ(view->removed(), kResultOk);
+  EXPECT_EQ(probe->calls, std::vector<std::string>{"Remove"});
+}
+
+// Released off the main thread, an attached editor is removed, its timers stopped and the editor
+// let go on the main thread's next turn of the run loop; a detached one goes at once.
+TEST_F(EditorBridge, ReleasedOffTheMainThreadAnAttachedEditorIsRemovedOnTheMainThread) {
+  HostFrame host;
+  view->setFrame(host.frame.get());
+  ASSERT_EQ(view->attached(kParent, "NSView"), kResultOk);
+  ASSERT_EQ(probe->startTimer(std::chrono::milliseconds(20)), "");
+  probe->clear();
+  probe->offMainThread = true;
+  view.reset();
+  EXPECT_TRUE(probe->calls.empty());
+  EXPECT_EQ(host.loop->timerCount(), 1);
+  EXPECT_EQ(probe->editorsAlive, 1);
+  probe->offMainThread = false;
+  ASSERT_TRUE(kestle::sim::runMainLoop(0.01));
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Remove", "~editor"}));
+  EXPECT_EQ(probe->hostCalls, std::vector<std::string>{"IPlugView.removed"});
+  EXPECT_EQ(host.loop->timerCount(), 0);
+  EXPECT_EQ(kestle::sim::scheduledTimers(), 0u);
+  EXPECT_EQ(probe->editorsAlive, 0);
+
+  view = createView();
+  ASSERT_TRUE(view);
+  probe->clear();
+  probe->offMainThread = true;
+  view.reset();
+  EXPECT_EQ(probe->calls, std::vector<std::string>{"~editor"});
+  EXPECT_EQ(kestle::sim::scheduledTimers(), 0u);
 }
 
 TEST_F(EditorBridge, AnEditorThatFailsInsideRemoveStillEndsDetached) {

@@ -13,7 +13,7 @@
 namespace viewprobe {
 
 // Class names, in registration order.
-inline constexpr const char* kFullClass = "View Probe";         // input, resizable, scalable
+inline constexpr const char* kFullClass = "View Probe";  // input, resizable, scalable, main thread
 inline constexpr const char* kBasicClass = "View Probe Basic";  // EditorView only
 inline constexpr const char* kPlainClass = "View Probe Plain";  // no EditorProvider
 inline constexpr uint32_t kLevel = 5;                           // the one parameter
@@ -28,6 +28,7 @@ struct Probe {
   bool scaleFails = false;
   bool removeThrows = false;
   bool handled = true;            // what OnKey and OnWheel answer
+  bool offMainThread = false;     // the full editor's OnMainThread answers false
   int32_t constrainedWidth = -1;  // ConstrainSize answers this size; -1 keeps the proposal
   int32_t constrainedHeight = -1;
   std::chrono::nanoseconds timerInAttach{0};  // Attach starts a timer of this interval first

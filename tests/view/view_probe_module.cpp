@@ -96,9 +96,12 @@ class BasicEditor : public editor::EditorView {
 class FullEditor final : public BasicEditor,
                          public editor::EditorInput,
                          public editor::ResizableEditor,
-                         public editor::ScalableEditor {
+                         public editor::ScalableEditor,
+                         public editor::MainThreadEditor {
  public:
   using BasicEditor::BasicEditor;
+
+  bool OnMainThread() override { return !probe().offMainThread; }
 
   void OnFocus(bool focused) override {
     probe().calls.push_back("Focus " + std::to_string(focused));

@@ -40,9 +40,9 @@ I* capability(editorViewBridge& b) {
   return dynamic_cast<I*>(b.view.get());
 }
 
-// The editor's input while it is attached, else null.
+// The editor's input while it is attached, else null; null too off the editor's thread.
 editor::EditorInput* attachedInput(editorViewBridge& b) {
-  if (b.attachment != editorAttachment::editorAttached) return nullptr;
+  if (b.attachment != editorAttachment::editorAttached || !b.onEditorThread()) return nullptr;
   return capability<editor::EditorInput>(b);
 }
 
@@ -69,6 +69,10 @@ void BridgePlugViewDestroy(Handle view) {
     std::shared_ptr<editorViewBridge> keep;
     editorViewBridge& b = bridgeOf(view, keep);
     b.native = nullptr;
+    if (b.attachment == editorAttachment::editorAttached && !b.onEditorThread()) {
+      removeOnMainThread(std::move(keep));
+      return;
+    }
     b.remove();
     // A view destroyed from inside its own Attach is not attached yet: its timers go now, the
     // editor's removal once Attach has returned.
@@ -109,7 +113,7 @@ int32_t BridgePlugViewResize(Handle view, ViewRect* rect) {
     std::optional<editor::EditorSize> size = rectSize(*rect);
     if (!size || size->Width <= 0 || size->Height <= 0) return abi::editor_invalid_argument();
     const ViewRect given = *rect;
-    if (b.view->Resize(*size)) return kFalse;
+    if (!b.onEditorThread() || b.view->Resize(*size)) return kFalse;
     b.rect = given;
     return kOk;
   });
@@ -165,7 +169,7 @@ int32_t BridgePlugViewScale(Handle view, float factor) {
   return withView("BridgePlugViewScale", view, [&](editorViewBridge& b) {
     if (!std::isfinite(factor) || factor <= 0) return abi::editor_invalid_argument();
     auto* scalable = capability<editor::ScalableEditor>(b);
-    return scalable && !scalable->SetScaleFactor(factor) ? kOk : kFalse;
+    return scalable && b.onEditorThread() && !scalable->SetScaleFactor(factor) ? kOk : kFalse;
   });
 }
 

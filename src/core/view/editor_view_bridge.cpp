@@ -47,9 +47,15 @@ Handle newEditorView(componentWrapper& wrapper, componentImpl& impl, abi::PlugVi
   return registerView(std::move(bridge));
 }
 
+bool editorViewBridge::onEditorThread() const {
+  auto* bound = dynamic_cast<editor::MainThreadEditor*>(view.get());
+  return bound == nullptr || bound->OnMainThread();
+}
+
 int32_t editorViewBridge::attach(editor::EditorPlatform platform, uintptr_t parent) {
   component->reportHostCall("IPlugView.attached");
-  if (attachment != editorAttachment::editorDetached || !view->SupportsPlatform(platform)) {
+  if (attachment != editorAttachment::editorDetached || !onEditorThread() ||
+      !view->SupportsPlatform(platform)) {
     return 1;
   }
   attachment = editorAttachment::editorAttaching;
@@ -76,7 +82,7 @@ int32_t editorViewBridge::attach(editor::EditorPlatform platform, uintptr_t pare
 
 bool editorViewBridge::remove() {
   component->reportHostCall("IPlugView.removed");
-  if (attachment != editorAttachment::editorAttached) return false;
+  if (attachment != editorAttachment::editorAttached || !onEditorThread()) return false;
   attachment = editorAttachment::editorRemoving;
   try {
     stopTimers();

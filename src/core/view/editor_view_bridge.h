@@ -54,6 +54,8 @@ class editorViewBridge : public std::enable_shared_from_this<editorViewBridge> {
                                           editor::TimerCallback callback);
   // Stops every timer still running.
   void stopTimers();
+  // False on a thread where the editor may not run (a MainThreadEditor off the main thread).
+  bool onEditorThread() const;
 
   // The instance, for the processor and the host-call trace; declared first so the view, which
   // may refer to the processor, goes before it.
@@ -71,6 +73,10 @@ class editorViewBridge : public std::enable_shared_from_this<editorViewBridge> {
 
   std::vector<std::shared_ptr<editorTimer>> timers;
 };
+
+// The removal and the end of an attached editor whose view was destroyed off its thread: both
+// wait for the main thread, where the UI timer runs them. The bridge is kept until then.
+void removeOnMainThread(std::shared_ptr<editorViewBridge> bridge);
 
 // The view creation of createView for the plug-view object `native`: asks an EditorProvider
 // processor for its editor and registers a bridge for it. The new handle, or 0 for no view (no

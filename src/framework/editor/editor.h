@@ -97,6 +97,18 @@ class ScalableEditor {
   virtual Error SetScaleFactor(float factor) = 0;
 };
 
+// Optional: an editor whose native work runs only on the application's main thread (AppKit's
+// rule). Off that thread the bridge refuses every host call that would reach the editor, and an
+// attached editor whose view the host releases there is removed later on the main thread, through
+// the UI timer; so such an editor keeps no native object while it is detached, and keeps its
+// module loaded once attached.
+class MainThreadEditor {
+ public:
+  virtual ~MainThreadEditor() = default;
+  // Whether the calling thread is the main thread. Any thread.
+  virtual bool OnMainThread() = 0;
+};
+
 // Capability of a processor: it has an editor.
 class EditorProvider {
  public:
