@@ -56,11 +56,56 @@ Rect viewBounds(id self, SEL) {
   ViewPayload* v = view(self);
   return Rect{v->boundsOrigin, v->frame.size};
 }
+// NSAutoresizingMaskOptions.
+constexpr uint64_t kMinXMargin = 1, kWidthSizable = 2, kMaxXMargin = 4, kMinYMargin = 8,
+                   kHeightSizable = 16, kMaxYMargin = 32;
+
+// One axis of a subview as its superview grows by delta: the flexible parts among the margin
+// below, the size and the margin above share the change evenly; with none, the frame stays.
+void distribute(double& origin, double& size, double delta, bool minFlexible, bool sizeFlexible,
+                bool maxFlexible) {
+  int parts = int(minFlexible) + int(sizeFlexible) + int(maxFlexible);
+  if (parts == 0) return;
+  double share = delta / parts;
+  if (minFlexible) origin += share;
+  if (sizeFlexible) size += share;
+}
+
+void setFrame(id v, Rect frame);
+
+// The margins and sizes are those of the superview's own coordinates, flipped or not.
+void resizeSubviews(id v, Size old) {
+  ViewPayload* p = view(v);
+  std::vector<id> children = p->subviews;
+  for (id child : children) {
+    uint64_t mask = view(child)->autoresizingMask;
+    Rect f = view(child)->frame;
+    distribute(f.origin.x, f.size.width, p->frame.size.width - old.width, ((mask & kMinXMargin) != 0) != 0,
+               ((mask & kWidthSizable) != 0) != 0, (mask & kMaxXMargin) != 0);
+    distribute(f.origin.y, f.size.height, p->frame.size.height - old.height, ((mask & kMinYMargin) != 0) != 0,
+               ((mask & kHeightSizable) != 0) != 0, (mask & kMaxYMargin) != 0);
+    setFrame(child, f);
+  }
+}
+
+void setFrame(id v, Rect frame) {
+  ViewPayload* p = view(v);
+  Size old = p->frame.size;
+  p->frame = frame;
+  if (old.width != frame.size.width || old.height != frame.size.height) resizeSubviews(v, old);
+}
+
 void viewSetFrame(id self, SEL, Rect frame) {
-  view(self)->frame = frame;
+  setFrame(self, frame);
 }
 void viewSetFrameSize(id self, SEL, Size size) {
-  view(self)->frame.size = size;
+  setFrame(self, Rect{view(self)->frame.origin, size});
+}
+void viewSetAutoresizingMask(id self, SEL, unsigned long mask) {
+  view(self)->autoresizingMask = mask;
+}
+unsigned long viewAutoresizingMask(id self, SEL) {
+  return view(self)->autoresizingMask;
 }
 void viewSetBoundsOrigin(id self, SEL, Point origin) {
   view(self)->boundsOrigin = origin;
@@ -231,6 +276,8 @@ void defineViews(Classes& c) {
   addMethod(v, "setFrame:", imp(viewSetFrame), "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
   addMethod(v, "setFrameSize:", imp(viewSetFrameSize), "v@:{CGSize=dd}");
   addMethod(v, "setBoundsOrigin:", imp(viewSetBoundsOrigin), "v@:{CGPoint=dd}");
+  addMethod(v, "setAutoresizingMask:", imp(viewSetAutoresizingMask), "v@:Q");
+  addMethod(v, "autoresizingMask", imp(viewAutoresizingMask), "Q@:");
   addMethod(v, "superview", imp(viewSuperview), "@@:");
   addMethod(v, "window", imp(viewWindowMethod), "@@:");
   addMethod(v, "nextResponder", imp(viewNextResponder), "@@:");

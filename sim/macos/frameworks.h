@@ -60,6 +60,7 @@ struct ViewPayload : Payload {
   int displayRequests = 0;
   std::optional<Rgba> background;
   bool flippedHost = false;  // the driver's flipped parent views answer isFlipped with YES
+  uint64_t autoresizingMask = 0;  // NSViewNotSizable: it keeps its frame when the superview resizes
   ~ViewPayload() override;
 };
 id viewWindow(id view);

@@ -34,6 +34,7 @@ Result<runtimeAPI> bindRuntime() {
   shape(api.msgSend, api.sendSize);
   shape(api.msgSend, api.sendRectObject);
   shape(api.msgSend, api.sendObject);
+  shape(api.msgSend, api.sendWord);
   shape(stret, api.stretRect);
 
   struct {
@@ -65,6 +66,7 @@ Result<runtimeAPI> bindRuntime() {
   s.defaultBaselineOffsetForFont = reg("defaultBaselineOffsetForFont:");
   s.drawWithRect = reg("drawWithRect:options:attributes:");
   s.initWithBytes = reg("initWithBytes:length:encoding:");
+  s.setAutoresizingMask = reg("setAutoresizingMask:");
   return api;
 }
 

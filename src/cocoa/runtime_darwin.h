@@ -27,7 +27,7 @@ struct selectors {
   void *isMainThread, *bounds, *isFlipped, *alloc, *initWithFrame, *addSubview, *superview,
       *setFrame, *setFrameSize, *removeFromSuperview, *release, *init, *setTypesetterBehavior,
       *setUsesFontLeading, *objectForKey, *defaultBaselineOffsetForFont, *drawWithRect,
-      *initWithBytes;
+      *initWithBytes, *setAutoresizingMask;
 };
 
 struct runtimeAPI {
@@ -44,6 +44,7 @@ struct runtimeAPI {
   void (*sendSize)(void* object, void* selector, Size size);
   void* (*sendRectObject)(void* object, void* selector, Rect rect);
   void (*sendObject)(void* object, void* selector, void* argument);
+  void (*sendWord)(void* object, void* selector, uint64_t word);
   // objc_msgSend_stret: rectangles come back through memory on this processor.
   Rect (*stretRect)(void* object, void* selector);
   void *NSView, *NSThread, *NSEvent;

@@ -9,12 +9,21 @@ namespace kestle::cocoa {
 
 namespace {
 
-// The parent's top-left corner in both coordinate systems.
-Rect placement(const runtimeAPI* api, void* parent, double width, double height) {
+// NSAutoresizingMaskOptions: the margins to the right and away from the top are the flexible ones.
+constexpr uint64_t kMaxXMargin = 4, kMinYMargin = 8, kMaxYMargin = 32;
+
+struct placement {
+  Rect frame;
+  uint64_t autoresizing;
+};
+
+// The parent's top-left corner in both coordinate systems; the mask keeps the container there
+// when the host resizes the parent without telling the view.
+placement topLeft(const runtimeAPI* api, void* parent, double width, double height) {
   Rect bounds = api->stretRect(parent, api->sel.bounds);
   bool flipped = api->sendBool(parent, api->sel.isFlipped) != 0;
   double y = flipped ? bounds.Y : bounds.Y + bounds.H - height;
-  return Rect{bounds.X, y, width, height};
+  return {Rect{bounds.X, y, width, height}, kMaxXMargin | (flipped ? kMaxYMargin : kMinYMargin)};
 }
 
 }  // namespace
@@ -54,10 +63,11 @@ Result<View> Open(void* parent, int32_t width, int32_t height, std::chrono::nano
   if (api->sendBool(api->NSThread, api->sel.isMainThread) == 0) return ErrNotMainThread;
 
   autoreleasePool pool(api);
-  Rect frame = placement(api, parent, width, height);
+  placement at = topLeft(api, parent, width, height);
   void* container =
-      api->sendRectObject(api->send(api->NSView, api->sel.alloc), api->sel.initWithFrame, frame);
+      api->sendRectObject(api->send(api->NSView, api->sel.alloc), api->sel.initWithFrame, at.frame);
   if (container == nullptr) return ErrCreateView;
+  api->sendWord(container, api->sel.setAutoresizingMask, at.autoresizing);
   api->sendObject(parent, api->sel.addSubview, container);
   View view(api, container);
   if (tick) {
@@ -76,7 +86,9 @@ Error View::Resize(int32_t width, int32_t height) {
   autoreleasePool pool(api_);
   void* superview = api_->send(child_, api_->sel.superview);
   if (superview != nullptr) {
-    api_->sendRect(child_, api_->sel.setFrame, placement(api_, superview, width, height));
+    placement at = topLeft(api_, superview, width, height);
+    api_->sendRect(child_, api_->sel.setFrame, at.frame);
+    api_->sendWord(child_, api_->sel.setAutoresizingMask, at.autoresizing);
   } else {
     api_->sendSize(child_, api_->sel.setFrameSize, Size{double(width), double(height)});
   }

@@ -102,6 +102,31 @@ TEST(HostView, SitsAtTheParentsTopLeftCornerInBothCoordinateSystems) {
   }
 }
 
+// A host may size its parent after attach without calling onSize: the container stays at the
+// top-left corner all the same, and an onSize afterwards places it where it already is.
+TEST(HostView, StaysAtTheTopLeftCornerWhenTheHostResizesTheParent) {
+  struct Case {
+    bool flipped;
+    double y;  // in the parent grown to 500 x 600
+  };
+  for (Case c : {Case{false, 454}, Case{true, 0}}) {
+    Window w(c.flipped);
+    auto view = Open(w.parent(), 301, 146, 0ns, nullptr);
+    ASSERT_TRUE(view) << view.error().message();
+    id child = static_cast<id>(view->child());
+    sim::send<void, sim::Size>(w.parent(), "setFrameSize:", sim::Size{500, 600});
+    sim::Rect frame = frameOf(child);
+    EXPECT_EQ(frame.origin.x, 0) << c.flipped;
+    EXPECT_EQ(frame.origin.y, c.y) << c.flipped;
+    EXPECT_EQ(frame.size.width, 301);
+    EXPECT_EQ(frame.size.height, 146);
+    ASSERT_FALSE(view->Resize(301, 146));
+    EXPECT_EQ(frameOf(child).origin.y, c.y) << c.flipped;
+    sim::send<void, sim::Rect>(w.parent(), "setFrame:", sim::Rect{{0, 0}, {301, 146}});
+    EXPECT_EQ(frameOf(child).origin.y, 0) << c.flipped;
+  }
+}
+
 TEST(HostView, TicksUntilClosedAndClosesOnce) {
   Window w(true);
   int64_t before = sim::liveObjects();

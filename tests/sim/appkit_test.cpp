@@ -260,6 +260,30 @@ TEST(AppKit, FontsMeasureExactlyAndTahomaNeedsInstalling) {
   objc_autoreleasePoolPop(pool);
 }
 
+TEST(AppKit, SubviewsFollowTheirAutoresizingMaskWhenTheSuperviewResizes) {
+  struct Case {
+    unsigned long mask;
+    Rect after;  // of a 40 x 20 subview at (10, 30) in a 100 x 100 view grown to 160 x 130
+  };
+  for (Case c : {Case{0, {{10, 30}, {40, 20}}}, Case{8, {{10, 60}, {40, 20}}},
+                 Case{4 | 8, {{10, 60}, {40, 20}}}, Case{4 | 32, {{10, 30}, {40, 20}}},
+                 Case{2 | 16, {{10, 30}, {100, 50}}}, Case{1 | 4, {{40, 30}, {40, 20}}}}) {
+    id parent = newView(Rect{{0, 0}, {100, 100}});
+    id child = newView(Rect{{10, 30}, {40, 20}});
+    send<void, unsigned long>(child, "setAutoresizingMask:", c.mask);
+    EXPECT_EQ(send<unsigned long>(child, "autoresizingMask"), c.mask);
+    send<void, id>(parent, "addSubview:", child);
+    send<void, Size>(parent, "setFrameSize:", Size{160, 130});
+    Rect f = frameOf(child);
+    EXPECT_EQ(f.origin.x, c.after.origin.x) << c.mask;
+    EXPECT_EQ(f.origin.y, c.after.origin.y) << c.mask;
+    EXPECT_EQ(f.size.width, c.after.size.width) << c.mask;
+    EXPECT_EQ(f.size.height, c.after.size.height) << c.mask;
+    release(child);
+    release(parent);
+  }
+}
+
 TEST(AppKit, MainThreadIsTheProcessesFirstThread) {
   EXPECT_TRUE(send<BOOL>(cls("NSThread"), "isMainThread"));
   BOOL elsewhere = 1;
