@@ -80,10 +80,10 @@ void resizeSubviews(id v, Size old) {
   for (id child : children) {
     uint64_t mask = view(child)->autoresizingMask;
     Rect f = view(child)->frame;
-    distribute(f.origin.x, f.size.width, p->frame.size.width - old.width, ((mask & kMinXMargin) != 0) != 0,
-               ((mask & kWidthSizable) != 0) != 0, (mask & kMaxXMargin) != 0);
-    distribute(f.origin.y, f.size.height, p->frame.size.height - old.height, ((mask & kMinYMargin) != 0) != 0,
-               ((mask & kHeightSizable) != 0) != 0, (mask & kMaxYMargin) != 0);
+    distribute(f.origin.x, f.size.width, p->frame.size.width - old.width,
+               (mask & kMinXMargin) != 0, (mask & kWidthSizable) != 0, (mask & kMaxXMargin) != 0);
+    distribute(f.origin.y, f.size.height, p->frame.size.height - old.height,
+               (mask & kMinYMargin) != 0, (mask & kHeightSizable) != 0, (mask & kMaxYMargin) != 0);
     setFrame(child, f);
   }
 }

@@ -243,14 +243,12 @@ void forgetObserver(id observer) {
 
 // NSThread
 
+std::atomic<BOOL> yes{1};
+
 BOOL threadIsMain(id, SEL) {
-  return onMainThread() ? yesAnswer() : 0;
+  return onMainThread() ? yes.load() : 0;
 }
 
-}  // namespace
-
-namespace {
-std::atomic<BOOL> yes{1};
 }  // namespace
 
 BOOL yesAnswer() {

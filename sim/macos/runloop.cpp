@@ -1,6 +1,7 @@
-// Simulated CoreFoundation: the main run loop with its timers on a simulated clock, the absolute
-// time, CFRelease and the common-modes name; and the system's monotonic clock on the same time. The clock moves only while the driver
-// runs the loop, so timers fire at exactly their times. Layer: simulated platform.
+// Simulated CoreFoundation: the main run loop with its timers on a simulated clock and in their
+// modes, the absolute time, CFRelease and the mode names; and the system's monotonic clock on the
+// same time. The clock moves only while the driver runs the loop, so timers fire at exactly their
+// times. Layer: simulated platform.
 #include "sim/macos/driver.h"
 
 #include <algorithm>
@@ -227,7 +228,8 @@ KESTLE_SIM_EXPORT id CFRunLoopTimerCreate(void* /*allocator*/, double fireDate, 
 // A timer fires only while the loop runs in one of the modes it was added in; an unknown mode
 // is one the loop never runs.
 KESTLE_SIM_EXPORT void CFRunLoopAddTimer(id runLoop, id t, id mode) {
-  if (runLoop != CFRunLoopGetMain() || timer(t) == nullptr || payloadOf<StringPayload>(mode) == nullptr) {
+  if (runLoop != CFRunLoopGetMain() || timer(t) == nullptr ||
+      payloadOf<StringPayload>(mode) == nullptr) {
     return;
   }
   std::string name = stringText(mode);

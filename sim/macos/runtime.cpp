@@ -299,7 +299,8 @@ BOOL class_addMethod(Class cls, SEL name, IMP function, const char* types) {
   if (Method inherited = findMethod(cls->superclass, name)) {
     if (methodTypes(inherited->types) != shape) return 0;
   }
-  cls->methods.emplace(name, std::make_unique<objc_method>(objc_method{name, types, function, cls}));
+  cls->methods.emplace(name,
+                       std::make_unique<objc_method>(objc_method{name, types, function, cls}));
   return 1;
 }
 

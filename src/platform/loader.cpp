@@ -37,7 +37,8 @@ simulatedLoader findSimulatedLoader() {
   loader.open = reinterpret_cast<decltype(loader.open)>(dlsym(RTLD_DEFAULT, "kestle_sim_dlopen"));
   loader.symbol =
       reinterpret_cast<decltype(loader.symbol)>(dlsym(RTLD_DEFAULT, "kestle_sim_dlsym"));
-  loader.error = reinterpret_cast<decltype(loader.error)>(dlsym(RTLD_DEFAULT, "kestle_sim_dlerror"));
+  loader.error =
+      reinterpret_cast<decltype(loader.error)>(dlsym(RTLD_DEFAULT, "kestle_sim_dlerror"));
   if (!loader.open || !loader.symbol || !loader.error) return simulatedLoader{};
   return loader;
 }

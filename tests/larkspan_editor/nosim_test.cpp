@@ -33,7 +33,8 @@ TEST(EditorWithoutPlatform, AttachFailsCleanlyWithTheLoadersMessage) {
 TEST(EditorWithoutPlatform, TheSurfaceBindingFailsWithTheLoadersMessage) {
   auto api = loadDelayCocoa();
   ASSERT_FALSE(api);
-  EXPECT_EQ(api.error().message(), "load /usr/lib/libobjc.A.dylib: no macOS platform in this process");
+  EXPECT_EQ(api.error().message(),
+            "load /usr/lib/libobjc.A.dylib: no macOS platform in this process");
 }
 
 }  // namespace

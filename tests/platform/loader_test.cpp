@@ -32,7 +32,8 @@ TEST(Loader, EachLibraryOpensByItsRealPathAndServesItsOwnSymbols) {
   };
   for (Case c : {
            Case{kObjc, "objc_msgSend", reinterpret_cast<void*>(objc_msgSend)},
-           Case{kObjc, "objc_autoreleasePoolPush", reinterpret_cast<void*>(objc_autoreleasePoolPush)},
+           Case{kObjc, "objc_autoreleasePoolPush",
+                reinterpret_cast<void*>(objc_autoreleasePoolPush)},
            Case{kSystem, "mach_absolute_time", reinterpret_cast<void*>(mach_absolute_time)},
            Case{kAppKit, "NSRectFill", reinterpret_cast<void*>(NSRectFill)},
            Case{kAppKit, "NSFontAttributeName", const_cast<id*>(&NSFontAttributeName)},
