@@ -68,6 +68,18 @@ TEST(UITimer, TicksEveryIntervalWhileTheLoopRunsAndNeverAfterStop) {
   }
 }
 
+// Menus, live resizing and modal panels run the loop in modes of their own: the ticks go on.
+TEST(UITimer, TicksInEveryModeTheMainLoopRunsIn) {
+  for (std::string_view mode : {sim::kDefaultMode, sim::kEventTrackingMode, sim::kModalPanelMode}) {
+    int ticks = 0;
+    auto stop = Start(20ms, [&] { ++ticks; });
+    ASSERT_TRUE(stop);
+    ASSERT_TRUE(sim::runMainLoop(0.1, false, mode));
+    EXPECT_EQ(ticks, 5) << mode;
+    (*stop)();
+  }
+}
+
 TEST(UITimer, EachTimerGetsTheNextIdStartingFromOne) {
   auto a = Start(20ms, [] {});
   auto b = Start(20ms, [] {});
