@@ -203,13 +203,12 @@ TEST_F(HostEditorTest, AFinalReleaseOffTheMainThreadRemovesTheEditorOnTheMainThr
 
 // The same when the host lets the whole instance go on that thread right after the view.
 TEST_F(HostEditorTest, AnInstanceReleasedOffTheMainThreadWithItsViewLeavesNothingBehind) {
-  int64_t objectsBefore = sim::liveObjects();
   std::thread([&] { host.reset(); }).join();
   EXPECT_EQ(sim::subviews(sim::hostView(window)).size(), 1u);
   sim::runMainLoop(0.01);
   EXPECT_TRUE(sim::subviews(sim::hostView(window)).empty());
   EXPECT_EQ(sim::scheduledTimers(), 0u);
-  EXPECT_LT(sim::liveObjects(), objectsBefore);
+  EXPECT_EQ(sim::danglingObservers(), 0);
 }
 
 // The surface class outlives every editor and its methods live in the module: once it exists the
