@@ -87,10 +87,12 @@ TEST_F(Quillon, ProgramsAndStateOutThenIn) {
   EXPECT_EQ(far.code, 2);
   EXPECT_NE(far.err.find("value 5000 is outside the range of \"Delay Length\" (0 to 1000)"), std::string::npos)
       << far.err;
-  ToolRun bad = run({"render", bundle_, "-i", in, "-o", silent, "--program", "3"});
-  EXPECT_EQ(bad.code, 2);
-  EXPECT_NE(bad.err.find("program 3 does not exist (class \"Quillon\" has programs 0 to 2)"), std::string::npos)
-      << bad.err;
+  for (const char* program : {"3", "-1"}) {
+    ToolRun bad = run({"render", bundle_, "-i", in, "-o", silent, "--program", program});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err, std::string("kestle-host: program ") + program +
+                           " does not exist (class \"Quillon\" has programs 0 to 2)\n");
+  }
 }
 
 }  // namespace

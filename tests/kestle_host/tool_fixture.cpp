@@ -92,8 +92,10 @@ void ToolTest::SetUp() {
 
 void ToolTest::TearDown() { fs::remove_all(dir_); }
 
-ToolRun ToolTest::run(const std::vector<std::string>& args) {
-  std::string cmd = shellQuote(KESTLE_HOST);
+ToolRun ToolTest::run(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  std::string cmd = "cd " + shellQuote(dir_.string()) + " && env";
+  for (const auto& e : env) cmd += " " + shellQuote(e);
+  cmd += " " + shellQuote(KESTLE_HOST);
   for (const auto& a : args) cmd += " " + shellQuote(a);
   const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
   cmd += " >" + shellQuote(out.string()) + " 2>" + shellQuote(err.string()) + " </dev/null";

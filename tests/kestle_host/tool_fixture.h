@@ -38,8 +38,9 @@ class ToolTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs kestle-host with the arguments; standard input is empty.
-  ToolRun run(const std::vector<std::string>& args);
+  // Runs kestle-host in the test's folder with the arguments and, before them, the environment
+  // settings given ("HOME=/tmp/x"); standard input is empty.
+  ToolRun run(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
   // A float WAV of testSignal (the first `channels` channels).
   std::string makeInput(const std::string& name, int channels, int frames, int rate = 48000);
   static std::vector<float> readOutput(const std::string& path, int& channels) {

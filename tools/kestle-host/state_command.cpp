@@ -6,6 +6,7 @@
 #include "tools/kestle-host/audio_file.h"
 #include "tools/kestle-host/commands.h"
 #include "tools/kestle-host/failure.h"
+#include "tools/kestle-host/output_check.h"
 #include "tools/kestle-host/setup.h"
 #include "tools/kestle-host/state_decoder.h"
 
@@ -13,13 +14,24 @@ namespace kestle::host_tool {
 
 namespace {
 
-Error save(Session& s, const StateOptions& o) {
+Error save(Session& s, const std::string& path) {
   Result<std::vector<uint8_t>> state = s.instance().getState();
   if (!state) return state.error();
-  if (Error err = writeFileAtomically(o.file, std::string(state->begin(), state->end()))) return err;
+  if (Error err = writeFileAtomically(path, std::string(state->begin(), state->end()))) return err;
   std::printf("saved %zu bytes of %s state to %s\n", state->size(), quote(s.classEntry().name).c_str(),
-              o.file.c_str());
+              path.c_str());
   return {};
+}
+
+// --save OUT names the file to write; the older form FILE --save, which scripts use, still works.
+Result<std::string> saveDestination(const StateOptions& o) {
+  if (!o.saveTo.empty() && !o.file.empty()) {
+    return usageError(format("give the file to write once: either FILE or --save OUT (got %q and %q)",
+                             o.file, o.saveTo));
+  }
+  const std::string& out = o.saveTo.empty() ? o.file : o.saveTo;
+  if (out.empty()) return usageError("name a state FILE to show, or --save OUT to write one");
+  return out;
 }
 
 Error show(Session& s, const StateOptions& o) {
@@ -52,15 +64,23 @@ Error show(Session& s, const StateOptions& o) {
 Error runStateCommand(const StateOptions& o) {
   Result<std::vector<Setting>> settings = parseSettings(o.setup.settings);
   if (!settings) return settings.error();
-  if (!o.save && (!settings->empty() || o.setup.program >= 0 || !o.setup.stateIn.empty())) {
+  if (!o.save && (!settings->empty() || o.setup.program || !o.setup.stateIn.empty())) {
     return usageError("--set, --program and --state-in go with --save");
+  }
+  if (!o.save && o.file.empty()) return usageError("name a state FILE to show, or --save OUT to write one");
+  std::string out;
+  if (o.save) {
+    Result<std::string> destination = saveDestination(o);
+    if (!destination) return destination.error();
+    out = *destination;
+    if (Error err = checkOutputs({{"--state-in", o.setup.stateIn}}, {{"--save", out}})) return err;
   }
   Result<std::unique_ptr<Session>> session = Session::open(o.setup.bundle, o.setup.className);
   if (!session) return session.error();
   if (!o.save) return show(**session, o);
   Result<std::vector<ScheduledPoint>> applied = applySetup(**session, o.setup, *settings);
   if (!applied) return applied.error();
-  return save(**session, o);
+  return save(**session, out);
 }
 
 }  // namespace
