@@ -108,6 +108,19 @@ TEST_F(FileSafety, StateSaveWritesTheFileNamedAfterItAndKeepsTheOlderForm) {
   EXPECT_EQ(slurp(a), slurp(b));
   EXPECT_EQ(slurp(a).size(), 20u);
 
+  // The older form makes new files only: FILE without --save is the file to read.
+  const std::string before = slurp(b);
+  ToolRun overOld = run({"state", bundle_, b, "--save", "--set", "Gain=0.5"});
+  EXPECT_EQ(overOld.code, 2);
+  EXPECT_NE(overOld.err.find("\"" + b + "\" exists: FILE --save writes only new files; --save " + b +
+                             " replaces it"),
+            std::string::npos)
+      << overOld.err;
+  EXPECT_EQ(slurp(b), before);
+  ToolRun replace = run({"state", bundle_, "--save", b, "--set", "Gain=0.5"});
+  ASSERT_EQ(replace.code, 0) << replace.err;
+  EXPECT_NE(slurp(b), before);
+
   ToolRun both = run({"state", bundle_, b, "--save", a});
   EXPECT_EQ(both.code, 2);
   EXPECT_NE(both.err.find("either FILE or --save OUT"), std::string::npos) << both.err;

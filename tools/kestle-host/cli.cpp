@@ -57,7 +57,8 @@ int run(int argc, char** argv) {
                         "output file: .wav or .aiff (32-bit float) or .flac (24-bit); written only on success")
       ->required();
   renderCmd->add_option("--rate", render.rate,
-                        "sample rate told to the plug-in and written to the output (default: the input's; no resampling)");
+                        "sample rate told to the plug-in and written to the output, whole Hz from 1000 to 384000 "
+                        "(default: the input's; no resampling)");
   renderCmd->add_option("--block,-b", render.block, "frames per process call")->capture_default_str();
   renderCmd->add_option("--automate,-a", render.automation,
                         "a parameter point \"NAME@TIME=VALUE\", TIME in samples (48000) or seconds "
@@ -77,7 +78,7 @@ int run(int argc, char** argv) {
   CLI::Option* saveOpt =
       stateCmd->add_option("--save", state.saveTo,
                            "instead write the state of a fresh instance, after --state-in, --program "
-                           "and --set, to OUT (FILE --save, without OUT, writes FILE)")
+                           "and --set, to OUT (FILE --save, without OUT, writes FILE if it does not exist yet)")
           ->expected(0, 1);
   stateCmd->footer(std::string(kValueHelp) + "\n\n" + kExitCodeHelp);
 

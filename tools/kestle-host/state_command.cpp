@@ -1,6 +1,7 @@
 // kestle-host state: show a saved state with the plug-in's parameter titles and values, check
 // that the plug-in takes it, or save the state of a fresh instance.
 #include <cstdio>
+#include <filesystem>
 
 #include "support/format.h"
 #include "tools/kestle-host/audio_file.h"
@@ -23,15 +24,22 @@ Error save(Session& s, const std::string& path) {
   return {};
 }
 
-// --save OUT names the file to write; the older form FILE --save, which scripts use, still works.
+// --save OUT names the file to write. The older form FILE --save, which scripts use to make new
+// state files, still writes FILE, but never over an existing one: without --save the same FILE is
+// the file to read, and one flag too many must not destroy it.
 Result<std::string> saveDestination(const StateOptions& o) {
   if (!o.saveTo.empty() && !o.file.empty()) {
     return usageError(format("give the file to write once: either FILE or --save OUT (got %q and %q)",
                              o.file, o.saveTo));
   }
-  const std::string& out = o.saveTo.empty() ? o.file : o.saveTo;
-  if (out.empty()) return usageError("name a state FILE to show, or --save OUT to write one");
-  return out;
+  if (!o.saveTo.empty()) return o.saveTo;
+  if (o.file.empty()) return usageError("name a state FILE to show, or --save OUT to write one");
+  std::error_code ec;
+  if (std::filesystem::exists(o.file, ec) && !std::filesystem::is_directory(o.file, ec)) {
+    return usageError(format("%q exists: FILE --save writes only new files; --save %s replaces it",
+                             o.file, o.file));
+  }
+  return o.file;
 }
 
 Error show(Session& s, const StateOptions& o) {
