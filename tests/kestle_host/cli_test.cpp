@@ -339,7 +339,7 @@ TEST_F(Tool, StateShowsKestleEntriesWithThePluginsTitlesAndPlainValues) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
             "Kestle state, version 2, 2 parameters\n"
-            "  id 7 \"Gain\": 0.75 (1.5 x)\n"
+            "  id 7 \"Gain\": 0.75 (1.500 x)\n"
             "  id 5: 0.5\n"
             "  no custom block\n");
   // The stand-in plug-in does not take Kestle states.

@@ -72,7 +72,9 @@ TEST_F(Quillon, ProgramsAndStateOutThenIn) {
 
   ToolRun show = run({"state", bundle_, state});
   ASSERT_EQ(show.code, 0) << show.err;
-  EXPECT_NE(show.out.find("Kestle state, version 2, 4 parameters\n  id 0 \"Delay Length\": 0.25 (250 ms)\n"),
+  // The value as the plug-in itself writes it, whatever its text says.
+  EXPECT_NE(show.out.find("Kestle state, version 2, 4 parameters\n  id 0 \"Delay Length\": 0.25 (" +
+                          parameterText(bundle_, "Quillon", 0, 0.25) + ")\n"),
             std::string::npos)
       << show.out;
   EXPECT_NE(show.out.find("custom block \"LKS1\": active program 0\n"), std::string::npos);

@@ -33,6 +33,10 @@ hosting::StereoAudio inProcessRender(const std::string& bundle, const std::strin
                                      std::vector<hosting::ScheduledPoint> settings,
                                      std::vector<hosting::ScheduledPoint> automation);
 
+// The plug-in's own text for a value of a parameter, with its unit, as a host shows it.
+std::string parameterText(const std::string& bundle, const std::string& className, uint32_t id,
+                          double normalized);
+
 class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override;

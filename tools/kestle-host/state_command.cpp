@@ -54,9 +54,10 @@ Error show(Session& s, const StateOptions& o) {
     auto labeler = [&s](uint32_t id, double value) -> std::optional<ParameterLabel> {
       for (const ParameterEntry& p : s.parameters()) {
         if (p.info.id != id) continue;
-        std::string plain = formatShortest(s.controller()->normalizedParamToPlain(id, value));
-        if (!p.units.empty()) plain += " " + p.units;
-        return ParameterLabel{p.title, plain};
+        // The plug-in's own text, as a host shows it; the plain number where it has none.
+        std::string text = s.valueText(p, value);
+        if (text.empty()) text = formatShortest(s.controller()->normalizedParamToPlain(id, value));
+        return ParameterLabel{p.title, text};
       }
       return std::nullopt;
     };
