@@ -59,8 +59,11 @@ Result<std::unique_ptr<Module>> Module::load(const std::string& path) {
   std::unique_ptr<Module> module(new Module());
   module->path_ = path;
   module->binaryPath_ = *binary;
+  // A name without a slash would send the loader searching the library path, which can find and
+  // run some other library of that name.
+  const std::string openPath = binary->find('/') == std::string::npos ? "./" + *binary : *binary;
   dlerror();
-  module->library_ = dlopen(module->binaryPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  module->library_ = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module->library_) return errorf("module %q: %s", path, loaderMessage());
 
   // Linux hosts call ModuleEntry with the library handle; macOS hosts call bundleEntry with the

@@ -117,5 +117,19 @@ TEST_F(ModuleLoad, Failures) {
   EXPECT_EQ(events(), "entry with handle\nexit\n");  // the entry succeeded, so exit is owed
 }
 
+// A library named without a folder is the file in the current folder, never one that the
+// loader's search path holds under the same name.
+TEST_F(ModuleLoad, ALibraryNamedWithoutAFolderIsTheOneInTheCurrentFolder) {
+  fs::copy_file(FAKE_MODULE_OK, tmp_.path() / "libc.so.6");
+  const fs::path before = fs::current_path();
+  fs::current_path(tmp_.path());
+  Result<std::unique_ptr<Module>> m = Module::load("libc.so.6");
+  fs::current_path(before);
+  ASSERT_TRUE(m) << m.error().message();
+  Steinberg::PFactoryInfo info;
+  ASSERT_EQ((*m)->factory()->getFactoryInfo(&info), Steinberg::kResultOk);
+  EXPECT_STREQ(info.vendor, "Fake Vendor");
+}
+
 }  // namespace
 }  // namespace kestle::hosting

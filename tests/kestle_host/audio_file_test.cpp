@@ -88,6 +88,49 @@ TEST_F(AudioFiles, Refusals) {
   EXPECT_NE(notAudio.error().message().find(text), std::string::npos);
 }
 
+// The reason a rename fails survives the clean-up after it.
+TEST_F(AudioFiles, ACommitOntoAFolderSaysWhy) {
+  const std::string path = (dir_ / "late.wav").string();
+  auto w = AudioWriter::create(path, 2, 48000);
+  ASSERT_TRUE(w);
+  fs::create_directories(dir_ / "late.wav" / "inside");  // appears while the file is written
+  Error err = (*w)->commit();
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message(), "write \"" + path + "\": Is a directory");
+  EXPECT_EQ(exitCodeFor(err), kExitFile);
+  w->reset();
+  EXPECT_EQ(entries(), 1u);
+}
+
+// The frames a header promises, against what the file holds.
+TEST_F(AudioFiles, AReaderKnowsTheFramesItsHeaderPromises) {
+  const std::vector<float> frames(2 * 1000, 0.25f);
+  for (const char* name : {"a.wav", "a.aiff"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (dir_ / name).string();
+    auto w = AudioWriter::create(path, 2, 48000);
+    ASSERT_TRUE(w);
+    ASSERT_FALSE((*w)->write(frames.data(), 1000));
+    ASSERT_FALSE((*w)->commit());
+    w->reset();
+    auto whole = AudioReader::open(path);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ((*whole)->promisedFrames(), 1000);
+    whole->reset();
+    fs::resize_file(path, fs::file_size(path) * 2 / 3);
+    auto cut = AudioReader::open(path);
+    ASSERT_TRUE(cut) << cut.error().message();
+    EXPECT_EQ((*cut)->promisedFrames(), 1000);
+    std::vector<float> back(2 * 1000);
+    int64_t got = 0;
+    for (Result<int64_t> n = (*cut)->read(back.data(), 300); n && *n > 0; n = (*cut)->read(back.data(), 300)) {
+      got += *n;
+    }
+    EXPECT_LT(got, 1000);
+    EXPECT_GT(got, 0);
+  }
+}
+
 TEST_F(AudioFiles, WholeFilesWriteAtomicallyAndReadBack) {
   const std::string path = (dir_ / "state.bin").string();
   const std::string bytes("KESTLE\0\x02", 8);

@@ -35,10 +35,12 @@ TEST_F(Tool, HelpExplainsEachSubcommand) {
   for (const char* word : {"--automate", "--set", "--block", "--tail", "--state-out", "0.5n"}) {
     EXPECT_NE(render.out.find(word), std::string::npos) << word;
   }
-  for (const char* command : {"info", "render", "state", "bench", "signal"}) {
+  for (const char* command : {"info", "render", "state", "bench", "signal", "snapshot"}) {
     ToolRun help = run({command, "--help"});
     EXPECT_EQ(help.code, 0) << command;
     EXPECT_NE(help.out.find("Exit codes: 0 success"), std::string::npos) << command;
+    EXPECT_NE(help.out.find("130, 143 or 129 interrupted by SIGINT, SIGTERM or SIGHUP"), std::string::npos)
+        << command;
   }
   EXPECT_EQ(run({}).code, 2);
   EXPECT_EQ(run({"frobnicate"}).code, 2);
@@ -100,7 +102,7 @@ TEST_F(Tool, ErrorPathsAnswerTheirCodeAndLeaveNoFile) {
   };
   const std::vector<Case> cases = {
       {{"render", (dir_ / "None.vst3").string(), "-i", in, "-o", out}, 3, "not found"},
-      {{"render", in, "-i", in, "-o", out}, 3, "invalid ELF header"},  // the loader's own words
+      {{"render", in, "-i", in, "-o", out}, 3, "not a VST 3 bundle"},
       {{"info", (dir_ / "Empty.vst3").string()}, 3, "no module binary in the bundle"},
       {{"render", bundle_, "-i", (dir_ / "none.wav").string(), "-o", out}, 4, "none.wav"},
       {{"render", bundle_, "-i", notAudio, "-o", out}, 4, "notaudio.wav"},
@@ -114,11 +116,28 @@ TEST_F(Tool, ErrorPathsAnswerTheirCodeAndLeaveNoFile) {
        "value 3 is outside the range of \"Gain\" (0 to 2)"},
       {{"render", bundle_, "-i", in, "-o", out, "--set", "Mode=Z"}, 2, "\"Mode\" does not accept \"Z\""},
       {{"render", bundle_, "-i", in, "-o", out, "--set", "Gain"}, 2, "expected NAME=VALUE"},
+      {{"render", bundle_, "-i", in, "-o", out, "--set", "Gain=nan"}, 2,
+       "invalid setting \"Gain=nan\": \"nan\" is not a finite number"},
+      {{"render", bundle_, "-i", in, "-o", out, "--set", "Gain=-inf"}, 2, "\"-inf\" is not a finite number"},
+      {{"render", bundle_, "-i", in, "-o", out, "--set", "Gain=1e999"}, 2, "\"1e999\" is not a finite number"},
+      {{"render", bundle_, "-i", in, "-o", out, "--set", "Gain=infn"}, 2, "\"infn\" is not a finite number"},
+      {{"render", bundle_, "-i", in, "-o", out, "--automate", "Gain@10=NaN"}, 2,
+       "invalid automation point \"Gain@10=NaN\": \"NaN\" is not a finite number"},
+      {{"render", bundle_, "-i", in, "-o", out, "--program", "-1"}, 2, "has no program parameter"},
       {{"render", bundle_, "-i", in, "-o", out, "--automate", "Gain@x=1"}, 2, "invalid time \"x\""},
       {{"render", bundle_, "-i", in, "-o", out, "--block", "0"}, 2, "invalid block size 0 (1 to 65536)"},
       {{"render", bundle_, "-i", in, "-o", out, "--block", "many"}, 2, "--block"},
       {{"render", bundle_, "-i", in, "-o", out, "--tail", "-1"}, 2, "invalid tail \"-1\""},
       {{"render", bundle_, "-i", in, "-o", out, "--program", "1"}, 2, "has no program parameter"},
+      {{"render", bundle_, "-i", in, "-o", out, "--rate", "44100.5"}, 2,
+       "invalid sample rate 44100.5 (a whole number of Hz from 1000 to 384000)"},
+      {{"render", bundle_, "-i", in, "-o", out, "--rate", "1"}, 2, "invalid sample rate 1 (a whole number"},
+      {{"signal", out, "--rate", "1"}, 2, "invalid sample rate 1 (a whole number of Hz from 1000 to 384000)"},
+      {{"signal", out, "--rate", "44100.5"}, 2, "invalid sample rate 44100.5 (a whole number"},
+      {{"bench", bundle_, "--rate", "44100.5"}, 2, "invalid sample rate 44100.5 (a whole number"},
+      {{"bench", bundle_, "--seconds", "1e9"}, 2,
+       "invalid duration 1e+09 (more than 0 and at most 3600 seconds of audio per run)"},
+      {{"info", "in.wav"}, 3, "module \"in.wav\": not a VST 3 bundle (a Name.vst3 folder or its library file)"},
       {{"render", bundle_, "-i", in, "-o", out, "--rate", "384000"}, 1,
        "class \"Fake Gain\" refuses processing at 384000 Hz in blocks of 512: kResultFalse"},
       {{"render", bundle_, "-i", in, "-o", out, "--state-in", garbage}, 1,
@@ -137,6 +156,27 @@ TEST_F(Tool, ErrorPathsAnswerTheirCodeAndLeaveNoFile) {
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(entries(), before);  // no output, no temporary file
+  }
+}
+
+// A file whose data stops short of what its header promises still renders, with a warning that
+// counts the frames.
+TEST_F(Tool, AFileCutShortIsRenderedWithAWarning) {
+  const std::string whole = makeInput("whole.wav", 2, 1000);
+  for (const char* name : {"cut.wav", "cut.aiff"}) {
+    SCOPED_TRACE(name);
+    const std::string cut = (dir_ / name).string();
+    // The same frames in the container wanted (gain 1), then the end cut off.
+    ASSERT_EQ(run({"render", bundle_, "-i", whole, "-o", cut, "--tail", "0"}).code, 0);
+    fs::resize_file(cut, fs::file_size(cut) - 8 * 600);  // 600 stereo float frames fewer
+    const std::string out = (dir_ / "out.wav").string();
+    ToolRun r = run({"render", bundle_, "-i", cut, "-o", out, "--tail", "0"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "kestle-host: warning: \"" + cut +
+                         "\" ends after 400 of the 1000 frames its header promises; rendered the 400\n");
+    EXPECT_NE(r.out.find("400 frames"), std::string::npos) << r.out;
+    ToolRun complete = run({"render", bundle_, "-i", whole, "-o", out, "--tail", "0"});
+    EXPECT_EQ(complete.err, "");
   }
 }
 
@@ -299,7 +339,7 @@ TEST_F(Tool, StateShowsKestleEntriesWithThePluginsTitlesAndPlainValues) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
             "Kestle state, version 2, 2 parameters\n"
-            "  id 7 \"Gain\": 0.75 (1.5 x)\n"
+            "  id 7 \"Gain\": 0.75 (1.500 x)\n"
             "  id 5: 0.5\n"
             "  no custom block\n");
   // The stand-in plug-in does not take Kestle states.

@@ -72,7 +72,9 @@ TEST_F(Quillon, ProgramsAndStateOutThenIn) {
 
   ToolRun show = run({"state", bundle_, state});
   ASSERT_EQ(show.code, 0) << show.err;
-  EXPECT_NE(show.out.find("Kestle state, version 2, 4 parameters\n  id 0 \"Delay Length\": 0.25 (250 ms)\n"),
+  // The value as the plug-in itself writes it, whatever its text says.
+  EXPECT_NE(show.out.find("Kestle state, version 2, 4 parameters\n  id 0 \"Delay Length\": 0.25 (" +
+                          parameterText(bundle_, "Quillon", 0, 0.25) + ")\n"),
             std::string::npos)
       << show.out;
   EXPECT_NE(show.out.find("custom block \"LKS1\": active program 0\n"), std::string::npos);
@@ -87,10 +89,12 @@ TEST_F(Quillon, ProgramsAndStateOutThenIn) {
   EXPECT_EQ(far.code, 2);
   EXPECT_NE(far.err.find("value 5000 is outside the range of \"Delay Length\" (0 to 1000)"), std::string::npos)
       << far.err;
-  ToolRun bad = run({"render", bundle_, "-i", in, "-o", silent, "--program", "3"});
-  EXPECT_EQ(bad.code, 2);
-  EXPECT_NE(bad.err.find("program 3 does not exist (class \"Quillon\" has programs 0 to 2)"), std::string::npos)
-      << bad.err;
+  for (const char* program : {"3", "-1"}) {
+    ToolRun bad = run({"render", bundle_, "-i", in, "-o", silent, "--program", program});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err, std::string("kestle-host: program ") + program +
+                           " does not exist (class \"Quillon\" has programs 0 to 2)\n");
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "hosting/module.h"
 #include "hosting/plugin_instance.h"
 #include "hosting/process_block.h"
+#include "support/utf.h"
 
 namespace kestle::host_tool {
 
@@ -85,6 +86,29 @@ hosting::StereoAudio inProcessRender(const std::string& bundle, const std::strin
   return out ? *out : hosting::StereoAudio{};
 }
 
+std::string parameterText(const std::string& bundle, const std::string& className, uint32_t id,
+                          double normalized) {
+  auto module = hosting::Module::load(bundle);
+  if (!module) return "";
+  hosting::ClassEntry entry{};
+  for (const auto& c : hosting::listClasses((*module)->factory())) {
+    if (c.name == className) entry = c;
+  }
+  auto host = hosting::make<hosting::HostApplication>("test");
+  auto inst = hosting::PluginInstance::create((*module)->factory(), entry.cid, host->unknown());
+  if (!inst) return "";
+  Vst::IEditController* c = (*inst)->controller();
+  Vst::String128 text{};
+  c->getParamStringByValue(id, normalized, text);
+  Vst::ParameterInfo info{};
+  for (int32 i = 0; i < c->getParameterCount(); ++i) {
+    if (c->getParameterInfo(i, info) == kResultOk && info.id == id) break;
+  }
+  std::string out = takeUTF16(reinterpret_cast<const char16_t*>(text));
+  const std::string unit = takeUTF16(reinterpret_cast<const char16_t*>(info.units));
+  return unit.empty() ? out : out + " " + unit;
+}
+
 void ToolTest::SetUp() {
   std::string pattern = (fs::temp_directory_path() / "kestle-host-cli-XXXXXX").string();
   dir_ = mkdtemp(pattern.data());
@@ -92,8 +116,10 @@ void ToolTest::SetUp() {
 
 void ToolTest::TearDown() { fs::remove_all(dir_); }
 
-ToolRun ToolTest::run(const std::vector<std::string>& args) {
-  std::string cmd = shellQuote(KESTLE_HOST);
+ToolRun ToolTest::run(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  std::string cmd = "cd " + shellQuote(dir_.string()) + " && env";
+  for (const auto& e : env) cmd += " " + shellQuote(e);
+  cmd += " " + shellQuote(KESTLE_HOST);
   for (const auto& a : args) cmd += " " + shellQuote(a);
   const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
   cmd += " >" + shellQuote(out.string()) + " 2>" + shellQuote(err.string()) + " </dev/null";

@@ -33,13 +33,18 @@ hosting::StereoAudio inProcessRender(const std::string& bundle, const std::strin
                                      std::vector<hosting::ScheduledPoint> settings,
                                      std::vector<hosting::ScheduledPoint> automation);
 
+// The plug-in's own text for a value of a parameter, with its unit, as a host shows it.
+std::string parameterText(const std::string& bundle, const std::string& className, uint32_t id,
+                          double normalized);
+
 class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Runs kestle-host with the arguments; standard input is empty.
-  ToolRun run(const std::vector<std::string>& args);
+  // Runs kestle-host in the test's folder with the arguments and, before them, the environment
+  // settings given ("HOME=/tmp/x"); standard input is empty.
+  ToolRun run(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
   // A float WAV of testSignal (the first `channels` channels).
   std::string makeInput(const std::string& name, int channels, int frames, int rate = 48000);
   static std::vector<float> readOutput(const std::string& path, int& channels) {

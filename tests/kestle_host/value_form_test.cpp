@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "support/format.h"
 #include "tools/kestle-host/failure.h"
 
 namespace kestle::host_tool {
@@ -20,7 +23,7 @@ TEST(ValueForm, ValueForms) {
       {"500", Kind::Plain, 500},       {" -3.5 ", Kind::Plain, -3.5},   {"+2", Kind::Plain, 2},
       {"1e3", Kind::Plain, 1000},      {"0.5n", Kind::Normalized, 0.5}, {"1n", Kind::Normalized, 1},
       {"0n", Kind::Normalized, 0},     {"500 ms", Kind::Text, 0},       {"B", Kind::Text, 0},
-      {"n", Kind::Text, 0},            {"nan", Kind::Text, 0},          {"inf", Kind::Text, 0},
+      {"n", Kind::Text, 0},            {"nano", Kind::Text, 0},         {"Infinite", Kind::Text, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -36,6 +39,14 @@ TEST(ValueForm, ValueForms) {
   EXPECT_EQ(above.error().message(), "normalized value \"1.5n\" is outside 0..1");
   EXPECT_EQ(exitCodeFor(above.error()), kExitUsage);
   EXPECT_FALSE(parseValue("  "));
+  // A number that is not finite is no value, even where a plug-in's own parser would take it.
+  for (const char* text : {"nan", "NaN", "-nan", "inf", "+inf", "-Infinity", "1e999", "-1e999", "nann", "infn"}) {
+    SCOPED_TRACE(text);
+    Result<ValueForm> v = parseValue(text);
+    ASSERT_FALSE(v);
+    EXPECT_EQ(v.error().message(), format("%q is not a finite number", text));
+    EXPECT_EQ(exitCodeFor(v.error()), kExitUsage);
+  }
 }
 
 TEST(ValueForm, Times) {
@@ -51,6 +62,10 @@ TEST(ValueForm, Times) {
     ASSERT_TRUE(t) << t.error().message();
     EXPECT_EQ(t->frameAt(48000), c.frameAt48k);
   }
+  // A time beyond any frame lies past the end of any input, never before its start.
+  Result<TimeForm> far = parseTime("1e300s");
+  ASSERT_TRUE(far);
+  EXPECT_EQ(far->frameAt(48000), std::numeric_limits<int64_t>::max());
   for (const char* bad : {"-5", "1.5", "s", "ms", "-1s", "1h", "", "12x"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parseTime(bad));

@@ -166,9 +166,27 @@ TEST_F(SnapshotTest, RefusalsAreUsageErrorsAndLeaveNoFile) {
     }
     EXPECT_TRUE(fs::is_empty(dir));
   }
+  // The message names the file asked for, not the temporary one beside it.
   ToolRun r = snapshot("-o " + out("missing/p.png"));
   EXPECT_EQ(r.code, 4) << r.out;
+  EXPECT_EQ(r.out.rfind("kestle-host: write \"" + (dir / "missing/p.png").string() + "\": ", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find(".tmp-"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("partial"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_empty(dir));
+
+  // A picture is written only under a .png name, so a snapshot never replaces a sound or a state.
+  const fs::path sound = dir / "in.wav";
+  std::ofstream(sound) << "RIFF";
+  for (const char* name : {"in.wav", "picture", "picture.PNG.bak"}) {
+    SCOPED_TRACE(name);
+    ToolRun wrongName = snapshot("-o " + out(name));
+    EXPECT_EQ(wrongName.code, 4) << wrongName.out;
+    EXPECT_NE(wrongName.out.find("unsupported picture format (use .png)"), std::string::npos) << wrongName.out;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
+  EXPECT_EQ(fs::file_size(sound), 4u);
+  ToolRun upper = snapshot("-o " + out("UPPER.PNG"));
+  EXPECT_EQ(upper.code, 0) << upper.out;
 }
 
 }  // namespace

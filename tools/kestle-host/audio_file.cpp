@@ -1,10 +1,10 @@
-// kestle-host: libsndfile reading and writing, temporary files and renames.
+// kestle-host: libsndfile reading and writing.
 #include "tools/kestle-host/audio_file.h"
 
 #include <sndfile.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "support/format.h"
+#include "tools/kestle-host/audio_header.h"
 #include "tools/kestle-host/failure.h"
 
 namespace kestle::host_tool {
@@ -22,31 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 SNDFILE* asFile(void* f) { return static_cast<SNDFILE*>(f); }
-
-// A new empty file beside path, named after it; answers its name and an open descriptor.
-Result<std::pair<std::string, int>> makeTemp(const std::string& path) {
-  const fs::path dest(path);
-  fs::path dir = dest.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string pattern = (dir / ("." + dest.filename().string() + ".partial-XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) return fileError(format("write %q: %s", path, std::strerror(errno)));
-  // mkstemp makes the file private; the result should get the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  return std::pair{pattern, fd};
-}
-
-Error renameInto(const std::string& temp, const std::string& path) {
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return fileError(format("write %q: %s", path, ec.message()));
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -60,6 +36,7 @@ Result<std::unique_ptr<AudioReader>> AudioReader::open(const std::string& path) 
   r->channels_ = info.channels;
   r->sampleRate_ = info.samplerate;
   r->frames_ = info.frames;
+  r->promisedFrames_ = std::max<int64_t>(info.frames, promisedFramesInHeader(path).value_or(0));
   return r;
 }
 
@@ -93,30 +70,26 @@ Result<std::unique_ptr<AudioWriter>> AudioWriter::create(const std::string& path
     return fileError(format("write %q: %d channels at %v Hz cannot be written in this format", path,
                             channels, sampleRate));
   }
-  Result<std::pair<std::string, int>> temp = makeTemp(path);
+  Result<TemporaryFile> temp = TemporaryFile::create(path);
   if (!temp) return temp.error();
-  SNDFILE* f = sf_open_fd(temp->second, SFM_WRITE, &info, SF_TRUE);
+  std::unique_ptr<AudioWriter> w(new AudioWriter(std::move(*temp)));
+  const int fd = w->temp_.takeDescriptor();
+  SNDFILE* f = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
   if (!f) {
-    const std::string why = sf_strerror(nullptr);
-    close(temp->second);
-    std::remove(temp->first.c_str());
-    return fileError(format("write %q: %s", path, why));
+    close(fd);
+    return fileError(format("write %q: %s", path, sf_strerror(nullptr)));
   }
-  std::unique_ptr<AudioWriter> w(new AudioWriter());
-  w->path_ = path;
-  w->tempPath_ = temp->first;
   w->file_ = f;
   return w;
 }
 
 AudioWriter::~AudioWriter() {
   if (file_) sf_close(asFile(file_));
-  if (!tempPath_.empty()) std::remove(tempPath_.c_str());
 }
 
 Error AudioWriter::write(const float* interleaved, int64_t frames) {
   if (sf_writef_float(asFile(file_), interleaved, frames) != frames) {
-    return fileError(format("write %q: %s", path_, sf_strerror(asFile(file_))));
+    return fileError(format("write %q: %s", temp_.destination(), sf_strerror(asFile(file_))));
   }
   return {};
 }
@@ -124,32 +97,27 @@ Error AudioWriter::write(const float* interleaved, int64_t frames) {
 Error AudioWriter::commit() {
   const int closed = sf_close(asFile(file_));
   file_ = nullptr;
-  if (closed != 0) return fileError(format("write %q: %s", path_, sf_error_number(closed)));
-  const std::string temp = std::exchange(tempPath_, std::string());
-  return renameInto(temp, path_);
+  if (closed != 0) return fileError(format("write %q: %s", temp_.destination(), sf_error_number(closed)));
+  return temp_.commit();
 }
 
 Error writeFileAtomically(const std::string& path, const std::string& bytes) {
-  Result<std::pair<std::string, int>> temp = makeTemp(path);
+  Result<TemporaryFile> temp = TemporaryFile::create(path);
   if (!temp) return temp.error();
-  const auto [name, fd] = *temp;
+  const int fd = temp->takeDescriptor();
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const std::string why = std::strerror(errno);
+      const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
       close(fd);
-      std::remove(name.c_str());
       return fileError(format("write %q: %s", path, why));
     }
     done += static_cast<size_t>(n);
   }
-  if (close(fd) != 0) {
-    std::remove(name.c_str());
-    return fileError(format("write %q: %s", path, std::strerror(errno)));
-  }
-  return renameInto(name, path);
+  if (close(fd) != 0) return fileError(format("write %q: %s", path, std::strerror(errno)));
+  return temp->commit();
 }
 
 Result<std::string> readWholeFile(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/result.h"
+#include "tools/kestle-host/temporary_file.h"
 
 namespace kestle::host_tool {
 
@@ -19,6 +20,8 @@ class AudioReader {
   int channels() const { return channels_; }
   double sampleRate() const { return sampleRate_; }
   int64_t frames() const { return frames_; }
+  // The frames the file's header promises: more than frames() when the file was cut short.
+  int64_t promisedFrames() const { return promisedFrames_; }
   // Reads up to `frames` interleaved frames; answers how many were read (0 at the end).
   Result<int64_t> read(float* interleaved, int64_t frames);
 
@@ -29,6 +32,7 @@ class AudioReader {
   int channels_ = 0;
   double sampleRate_ = 0;
   int64_t frames_ = 0;
+  int64_t promisedFrames_ = 0;
 };
 
 class AudioWriter {
@@ -41,14 +45,13 @@ class AudioWriter {
   ~AudioWriter();
 
   Error write(const float* interleaved, int64_t frames);
-  // Closes the file and moves it to the destination.
+  // Closes the file and moves it to the destination, unless the run was interrupted.
   Error commit();
 
  private:
-  AudioWriter() = default;
-  std::string path_;
-  std::string tempPath_;
-  void* file_ = nullptr;  // SNDFILE*
+  explicit AudioWriter(TemporaryFile temp) : temp_(std::move(temp)) {}
+  TemporaryFile temp_;
+  void* file_ = nullptr;  // SNDFILE*, which owns the temporary file's descriptor
 };
 
 // Writes a whole byte file the same careful way (for saved states).

@@ -9,6 +9,8 @@
 #include "support/format.h"
 #include "tools/kestle-host/commands.h"
 #include "tools/kestle-host/failure.h"
+#include "tools/kestle-host/interrupt.h"
+#include "tools/kestle-host/option_checks.h"
 #include "tools/kestle-host/processing.h"
 #include "tools/kestle-host/setup.h"
 
@@ -19,11 +21,12 @@ using namespace Steinberg;
 namespace {
 
 Error bench(const BenchOptions& o) {
-  if (o.block <= 0 || o.block > kMaxBlock) {
-    return usageError(format("invalid block size %d (1 to %d)", o.block, kMaxBlock));
+  if (Error err = checkBlockSize(o.block)) return err;
+  if (Error err = checkSampleRate(o.rate)) return err;
+  if (!(o.seconds > 0 && o.seconds <= kLongestSeconds)) {
+    return usageError(format("invalid duration %v (more than 0 and at most %v seconds of audio per run)",
+                             o.seconds, kLongestSeconds));
   }
-  if (!(o.rate > 0)) return usageError(format("invalid sample rate %v", o.rate));
-  if (!(o.seconds > 0)) return usageError(format("invalid duration %v", o.seconds));
   if (o.runs <= 0) return usageError(format("invalid number of runs %d", o.runs));
   Result<std::vector<Setting>> settings = parseSettings(o.setup.settings);
   if (!settings) return settings.error();
@@ -52,6 +55,7 @@ Error bench(const BenchOptions& o) {
   for (int32_t run = 0; run < o.runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     for (int64_t b = 0; b < blocks; ++b) {
+      if (interrupted()) return ErrInterrupted;
       const tresult r = processor->process(block.data(o.block));
       if (r != kResultOk) return errorf("process: plug-in answered %s", hosting::resultName(r));
     }

@@ -5,30 +5,29 @@
 
 #include "tools/kestle-host/commands.h"
 #include "tools/kestle-host/failure.h"
+#include "tools/kestle-host/interrupt.h"
 #include "tools/kestle-host/snapshot.h"
 
 namespace kestle::host_tool {
 
 namespace {
 
-constexpr const char* kExitCodes =
-    "Exit codes: 0 success, 1 the plug-in refused or failed, 2 bad command line (arguments, class or\n"
-    "parameter names, numbers), 3 the bundle could not be loaded, 4 a file could not be read or written.";
-
 constexpr const char* kValueHelp =
     "VALUE is a plain number in the parameter's range (500), a normalized one (0.5n), or text the\n"
     "plug-in's own parser reads (a list entry such as \"Init\"). NAME is a parameter title or its ID.";
 
 void addBundle(CLI::App* cmd, std::string& bundle) {
-  cmd->add_option("bundle", bundle, "the VST 3 bundle (Name.vst3) or its library file")->required();
+  cmd->add_option("bundle", bundle,
+                  "the VST 3 bundle (Name.vst3) or its library file; a bare name is also looked up in "
+                  "the VST 3 folders")
+      ->required();
 }
 
 void addSetup(CLI::App* cmd, SetupOptions& o) {
   addBundle(cmd, o.bundle);
   cmd->add_option("--class,-c", o.className, "class name (default: the first audio effect class)");
   cmd->add_option("--set,-s", o.settings, "set a parameter before processing: \"NAME=VALUE\" (repeatable)");
-  cmd->add_option("--program,-p", o.program, "select factory program N (0 is the first)")
-      ->check(CLI::NonNegativeNumber);
+  cmd->add_option("--program,-p", o.program, "select factory program N (0 is the first)");
   cmd->add_option("--state-in", o.stateIn, "load a saved state before the settings");
 }
 
@@ -39,7 +38,7 @@ int run(int argc, char** argv) {
                "audio files through it, shows and saves its state, and measures its speed; also writes\n"
                "a test signal to render.",
                "kestle-host"};
-  app.footer(kExitCodes);
+  app.footer(kExitCodeHelp);
   app.require_subcommand(1);
 
   InfoOptions info;
@@ -58,7 +57,8 @@ int run(int argc, char** argv) {
                         "output file: .wav or .aiff (32-bit float) or .flac (24-bit); written only on success")
       ->required();
   renderCmd->add_option("--rate", render.rate,
-                        "sample rate told to the plug-in and written to the output (default: the input's; no resampling)");
+                        "sample rate told to the plug-in and written to the output, whole Hz from 1000 to 384000 "
+                        "(default: the input's; no resampling)");
   renderCmd->add_option("--block,-b", render.block, "frames per process call")->capture_default_str();
   renderCmd->add_option("--automate,-a", render.automation,
                         "a parameter point \"NAME@TIME=VALUE\", TIME in samples (48000) or seconds "
@@ -67,17 +67,20 @@ int run(int argc, char** argv) {
   renderCmd->add_option("--tail", render.tail,
                         "seconds of silence to render after the input, or auto for the plug-in's own tail")
       ->capture_default_str();
-  renderCmd->footer(std::string(kValueHelp) + "\n\n" + kExitCodes);
+  renderCmd->footer(std::string(kValueHelp) + "\n\n" + kExitCodeHelp);
 
   StateOptions state;
   CLI::App* stateCmd = app.add_subcommand(
       "state", "show a saved state (Kestle states decoded with parameter titles and values; others in hex)");
   addSetup(stateCmd, state.setup);
-  stateCmd->add_option("file", state.file, "the state file")->required();
+  stateCmd->add_option("file", state.file, "the state file to show");
   stateCmd->add_flag("--check", state.check, "also load the state into the plug-in");
-  stateCmd->add_flag("--save", state.save,
-                     "instead write the state of a fresh instance, after --state-in, --program and --set");
-  stateCmd->footer(std::string(kValueHelp) + "\n\n" + kExitCodes);
+  CLI::Option* saveOpt =
+      stateCmd->add_option("--save", state.saveTo,
+                           "instead write the state of a fresh instance, after --state-in, --program "
+                           "and --set, to OUT (FILE --save, without OUT, writes FILE if it does not exist yet)")
+          ->expected(0, 1);
+  stateCmd->footer(std::string(kValueHelp) + "\n\n" + kExitCodeHelp);
 
   BenchOptions bench;
   CLI::App* benchCmd = app.add_subcommand(
@@ -109,18 +112,25 @@ int run(int argc, char** argv) {
     app.exit(e);
     return kExitUsage;
   }
+  state.save = saveOpt->count() > 0;
+  watchInterrupts();
 
   // A plug-in that misbehaves badly enough to exhaust memory still gets a message, not an abort.
+  int code = kExitOk;
   try {
-    if (*infoCmd) return runInfo(info);
-    if (*renderCmd) return runRender(render);
-    if (*stateCmd) return runState(state);
-    if (*signalCmd) return runSignal(signal);
-    if (*snapshotCmd) return runSnapshotCommand(*snapshotCmd, snapshot);
-    return runBench(bench);
+    if (*infoCmd) code = runInfo(info);
+    else if (*renderCmd) code = runRender(render);
+    else if (*stateCmd) code = runState(state);
+    else if (*signalCmd) code = runSignal(signal);
+    else if (*snapshotCmd) code = runSnapshotCommand(*snapshotCmd, snapshot);
+    else code = runBench(bench);
   } catch (const std::exception& e) {
     return report(Error::New(std::string("internal failure: ") + e.what()));
   }
+  // A command that writes nothing may finish before it looks at the note; the signal still ends
+  // the run as one.
+  if (code == kExitOk && interrupted()) return report(ErrInterrupted);
+  return code;
 }
 
 }  // namespace kestle::host_tool

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct SetupOptions {
   std::string bundle;
   std::string className;
   std::vector<std::string> settings;  // --set
-  int32_t program = -1;               // --program; -1 leaves the program alone
+  std::optional<int32_t> program;     // --program; none leaves the program alone
   std::string stateIn;
 };
 
@@ -37,8 +38,9 @@ struct RenderOptions {
 
 struct StateOptions {
   SetupOptions setup;
-  std::string file;
-  bool save = false;   // write the state of a fresh instance (after --program/--set) to file
+  std::string file;    // the state to show; with --save and no OUT, the file to write
+  bool save = false;   // write the state of a fresh instance (after --state-in/--program/--set)
+  std::string saveTo;  // --save OUT
   bool check = false;  // also load the file into the plug-in
 };
 

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "tools/kestle-host/interrupt.h"
+
 namespace kestle::host_tool {
 
 Error usageError(std::string message) { return Error::Wrapping(std::move(message), {ErrUsage}); }
@@ -11,6 +13,7 @@ Error fileError(std::string message) { return Error::Wrapping(std::move(message)
 
 int exitCodeFor(const Error& err) {
   if (!err) return kExitOk;
+  if (is(err, ErrInterrupted)) return kExitSignalBase + interruptSignal();
   if (is(err, ErrUsage)) return kExitUsage;
   if (is(err, ErrModule)) return kExitModule;
   if (is(err, ErrFile)) return kExitFile;

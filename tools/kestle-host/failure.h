@@ -14,7 +14,16 @@ enum ExitCode : int {
   kExitUsage = 2,   // the command line: arguments, class or parameter names, numbers
   kExitModule = 3,  // the bundle could not be found or loaded
   kExitFile = 4,    // an audio or state file could not be read or written
+  kExitSignalBase = 128,  // plus the number of the signal that interrupted the work
 };
+
+// The exit codes, as every help text ends.
+inline constexpr const char* kExitCodeHelp =
+    "Exit codes: 0 success, 1 the plug-in refused or failed, 2 bad command line (arguments, class or\n"
+    "parameter names, numbers, an output that would replace an input), 3 the bundle could not be\n"
+    "found or loaded, 4 a file could not be read or written,\n"
+    "130, 143 or 129 interrupted by SIGINT, SIGTERM or SIGHUP (128 plus the signal's number;\n"
+    "nothing is written).";
 
 inline const Error ErrUsage = Error::New("usage");
 inline const Error ErrModule = Error::New("module");
@@ -25,7 +34,8 @@ Error usageError(std::string message);
 Error moduleError(std::string message);
 Error fileError(std::string message);
 
-// The exit code for an error; failures without a kind are the plug-in's.
+// The exit code for an error; failures without a kind are the plug-in's. An interrupted run
+// answers 128 plus the signal's number.
 int exitCodeFor(const Error& err);
 
 // Prints "kestle-host: <message>" to standard error and answers the exit code.

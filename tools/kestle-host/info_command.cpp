@@ -258,8 +258,10 @@ int runInfo(const InfoOptions& options) {
     classes.push_back(e.category == kVstAudioEffectClass ? describeClass(module, e) : ClassDetail{e});
     failed = failed || !classes.back().error.empty();
   }
-  const std::string out = options.json ? jsonReport(options.bundle, factory, classes)
-                                       : textReport(options.bundle, factory, classes);
+  // The bundle where it was found, which is the path as given unless it came by name.
+  const std::string& bundle = module->path();
+  const std::string out = options.json ? jsonReport(bundle, factory, classes)
+                                       : textReport(bundle, factory, classes);
   std::fputs(out.c_str(), stdout);
   // Every class is listed; a class that would not instantiate still fails the command.
   return failed ? kExitPlugin : kExitOk;

@@ -10,6 +10,9 @@
 #include "tools/kestle-host/audio_file.h"
 #include "tools/kestle-host/commands.h"
 #include "tools/kestle-host/failure.h"
+#include "tools/kestle-host/interrupt.h"
+#include "tools/kestle-host/option_checks.h"
+#include "tools/kestle-host/output_check.h"
 #include "tools/kestle-host/processing.h"
 #include "tools/kestle-host/progress.h"
 #include "tools/kestle-host/setup.h"
@@ -20,9 +23,9 @@ using namespace Steinberg;
 
 namespace {
 
-// A tail the plug-in calls infinite is cut here; one asked for on the command line is bounded too.
+// A tail the plug-in calls infinite is cut here; one asked for on the command line is bounded too,
+// by kLongestSeconds.
 constexpr double kLongestAutoTailSeconds = 10.0;
-constexpr double kLongestTailSeconds = 3600.0;
 
 Result<std::vector<AutomationSpec>> parseAutomationList(const std::vector<std::string>& texts) {
   std::vector<AutomationSpec> out;
@@ -41,14 +44,15 @@ Result<int64_t> tailFrames(const std::string& tail, Vst::IAudioProcessor* proces
     return static_cast<int64_t>(samples);
   }
   double seconds = 0;
-  if (!parseDouble(tail, seconds) || seconds < 0 || seconds > kLongestTailSeconds) {
-    return usageError(format("invalid tail %q (seconds up to %v, or auto)", tail, kLongestTailSeconds));
+  if (!parseDouble(tail, seconds) || seconds < 0 || seconds > kLongestSeconds) {
+    return usageError(format("invalid tail %q (seconds up to %v, or auto)", tail, kLongestSeconds));
   }
   return static_cast<int64_t>(std::llround(seconds * rate));
 }
 
 struct Render {
   Session& session;
+  const std::string& inputName;
   AudioReader& in;
   AudioWriter& out;
   AutomationSchedule& schedule;
@@ -56,6 +60,7 @@ struct Render {
   int64_t tail;
   double rate;
   int64_t rendered = 0;
+  int64_t framesRead = 0;
 
   Error run() {
     Vst::IAudioProcessor* processor = session.instance().processor();
@@ -69,12 +74,14 @@ struct Render {
     int64_t tailLeft = tail;
     bool inputDone = false;
     while (true) {
+      if (interrupted()) return ErrInterrupted;
       int32_t n = 0;
       if (!inputDone) {
         Result<int64_t> got = in.read(inBuf.data(), blockSize);
         if (!got) return got.error();
         n = static_cast<int32_t>(*got);
         inputDone = n == 0;
+        framesRead += n;
         for (int32_t f = 0; f < n; ++f) {
           const size_t base = static_cast<size_t>(f) * static_cast<size_t>(channels);
           block.input(0)[f] = inBuf[base];
@@ -103,6 +110,12 @@ struct Render {
       rendered = position;
       progress.update(position);
     }
+    if (framesRead < in.promisedFrames()) {
+      std::fprintf(stderr, "kestle-host: warning: %s ends after %lld of the %lld frames its header "
+                           "promises; rendered the %lld\n", quote(inputName).c_str(),
+                   static_cast<long long>(framesRead), static_cast<long long>(in.promisedFrames()),
+                   static_cast<long long>(framesRead));
+    }
     if (const size_t late = schedule.pending(); late == 1) {
       std::fprintf(stderr, "kestle-host: warning: 1 automation point lies past the end of the "
                            "input and was not applied\n");
@@ -115,10 +128,14 @@ struct Render {
 };
 
 Error render(const RenderOptions& o) {
-  if (o.block <= 0 || o.block > kMaxBlock) {
-    return usageError(format("invalid block size %d (1 to %d)", o.block, kMaxBlock));
+  if (Error err = checkBlockSize(o.block)) return err;
+  if (o.rate != 0) {
+    if (Error err = checkSampleRate(o.rate)) return err;
   }
-  if (o.rate < 0 || !std::isfinite(o.rate)) return usageError(format("invalid sample rate %v", o.rate));
+  if (Error err = checkOutputs({{"--input", o.input}, {"--state-in", o.setup.stateIn}},
+                               {{"--output", o.output}, {"--state-out", o.stateOut}})) {
+    return err;
+  }
   Result<std::vector<Setting>> settings = parseSettings(o.setup.settings);
   if (!settings) return settings.error();
   Result<std::vector<AutomationSpec>> automation = parseAutomationList(o.automation);
@@ -153,7 +170,7 @@ Error render(const RenderOptions& o) {
   Result<int64_t> tail = tailFrames(o.tail, s.instance().processor(), rate);
   if (!tail) return tail.error();
 
-  Render job{s, **in, **out, schedule, o.block, *tail, rate};
+  Render job{s, o.input, **in, **out, schedule, o.block, *tail, rate};
   if (Error err = job.run()) return err;
   if (Error err = (*processing)->stop()) return err;
 

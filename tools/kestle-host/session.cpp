@@ -3,14 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "support/format.h"
 #include "support/utf.h"
+#include "tools/kestle-host/bundle_location.h"
 #include "tools/kestle-host/failure.h"
 
 namespace kestle::host_tool {
 
 using namespace Steinberg;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,10 +46,34 @@ std::string nameList(const std::vector<T>& items, Name nameOf) {
   return out.empty() ? "none" : out;
 }
 
+// Starts like an ELF or Mach-O library (thin or universal, either byte order): a file given as the
+// bundle that does not (an audio file, say) is not handed to the loader at all.
+bool isLibraryFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char m[4] = {};
+  if (!in.read(reinterpret_cast<char*>(m), 4)) return false;
+  const uint32_t big = (uint32_t{m[0]} << 24) | (m[1] << 16) | (m[2] << 8) | m[3];
+  const uint32_t little = (uint32_t{m[3]} << 24) | (m[2] << 16) | (m[1] << 8) | m[0];
+  for (uint32_t magic : {0x7F454C46u, 0xFEEDFACEu, 0xFEEDFACFu, 0xCAFEBABEu}) {
+    if (big == magic || little == magic) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-Result<std::unique_ptr<hosting::Module>> loadModule(const std::string& path) {
-  Result<std::unique_ptr<hosting::Module>> m = hosting::Module::load(path);
+Result<std::unique_ptr<hosting::Module>> loadModule(const std::string& bundle) {
+  Result<BundleLocation> where = locateBundle(bundle);
+  if (!where) return where.error();
+  if (!where->folder.empty()) {
+    std::fprintf(stderr, "kestle-host: found %s in %s\n", quote(bundle).c_str(), where->folder.c_str());
+  }
+  std::error_code ec;
+  if (fs::is_regular_file(where->path, ec) && !isLibraryFile(where->path)) {
+    return moduleError(format("load module %q: not a VST 3 bundle (a Name.vst3 folder or its library file)",
+                              bundle));
+  }
+  Result<std::unique_ptr<hosting::Module>> m = hosting::Module::load(where->path);
   if (!m) return moduleError(format("load %s", m.error().message()));
   return m;
 }

@@ -22,8 +22,9 @@ struct ParameterEntry {
   std::string units;
 };
 
-// The bundle at path, loaded; failures are module errors that carry the loader's message.
-Result<std::unique_ptr<hosting::Module>> loadModule(const std::string& path);
+// The bundle, by path or by name in the VST 3 folders (saying where on standard error), loaded;
+// failures are module errors that carry the loader's message.
+Result<std::unique_ptr<hosting::Module>> loadModule(const std::string& bundle);
 
 // The class named (exact title first, then ignoring case), or with an empty name the first
 // audio effect class.

@@ -14,7 +14,7 @@ namespace {
 Result<ScheduledPoint> selectProgram(Session& session, int32_t program) {
   for (const ParameterEntry& p : session.parameters()) {
     if (!(p.info.flags & Vst::ParameterInfo::kIsProgramChange)) continue;
-    if (program > p.info.stepCount) {
+    if (program < 0 || program > p.info.stepCount) {
       return usageError(format("program %d does not exist (class %q has programs 0 to %d)", program,
                                session.classEntry().name, p.info.stepCount));
     }
@@ -47,11 +47,11 @@ Result<std::vector<ScheduledPoint>> applySetup(Session& session, const SetupOpti
       return errorf("state %q: %w", options.stateIn, err);
     }
   }
-  if ((options.program >= 0 || !settings.empty()) && !session.controller()) {
+  if ((options.program || !settings.empty()) && !session.controller()) {
     return usageError(format("class %q has no controller to take settings", session.classEntry().name));
   }
-  if (options.program >= 0) {
-    Result<ScheduledPoint> p = selectProgram(session, options.program);
+  if (options.program) {
+    Result<ScheduledPoint> p = selectProgram(session, *options.program);
     if (!p) return p.error();
     points.push_back(*p);
   }

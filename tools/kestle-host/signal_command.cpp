@@ -10,6 +10,9 @@
 #include "tools/kestle-host/audio_file.h"
 #include "tools/kestle-host/commands.h"
 #include "tools/kestle-host/failure.h"
+#include "tools/kestle-host/interrupt.h"
+#include "tools/kestle-host/option_checks.h"
+#include "tools/kestle-host/output_check.h"
 
 namespace kestle::host_tool {
 
@@ -39,14 +42,19 @@ float signalAt(int64_t frame, double rate) {
 }
 
 Error writeSignal(const SignalOptions& o) {
-  if (!(o.rate >= 1000 && o.rate <= 384000)) return usageError(format("invalid sample rate %v", o.rate));
-  if (!(o.seconds > 0 && o.seconds <= 3600)) return usageError(format("invalid duration %v", o.seconds));
+  if (Error err = checkSampleRate(o.rate)) return err;
+  if (!(o.seconds > 0 && o.seconds <= kLongestSeconds)) {
+    return usageError(format("invalid duration %v (more than 0 and at most %v seconds)", o.seconds,
+                             kLongestSeconds));
+  }
+  if (Error err = checkOutputs({}, {{"OUTPUT", o.output}})) return err;
   const auto frames = static_cast<int64_t>(std::llround(o.seconds * o.rate));
   Result<std::unique_ptr<AudioWriter>> w = AudioWriter::create(o.output, 2, o.rate);
   if (!w) return w.error();
   constexpr int64_t kChunk = 4096;
   std::vector<float> stereo(2 * kChunk);
   for (int64_t done = 0; done < frames; done += kChunk) {
+    if (interrupted()) return ErrInterrupted;
     const int64_t n = std::min(kChunk, frames - done);
     for (int64_t i = 0; i < n; ++i) {
       stereo[static_cast<size_t>(2 * i)] = stereo[static_cast<size_t>(2 * i + 1)] = signalAt(done + i, o.rate);

@@ -11,7 +11,10 @@ CLI::App* addSnapshotCommand(CLI::App& app, SnapshotOptions& o) {
       "snapshot",
       "open a class's editor as a host does, on the simulated macOS platform kestle-host carries, "
       "and write its picture as PNG");
-  cmd->add_option("bundle", o.bundle, "the VST 3 bundle (Name.vst3) or its library file")->required();
+  cmd->add_option("bundle", o.bundle,
+                  "the VST 3 bundle (Name.vst3) or its library file; a bare name is also looked up in "
+                  "the VST 3 folders")
+      ->required();
   cmd->add_option("--output,-o", o.output, "the PNG file to write; written only on success")
       ->required();
   cmd->add_option("--class,-c", o.className, "class name (default: the first class with an editor)");
@@ -21,8 +24,9 @@ CLI::App* addSnapshotCommand(CLI::App& app, SnapshotOptions& o) {
   cmd->add_option("--press", o.pressTexts, "press the mouse at X,Y (points from the top-left corner) and hold it "
                              "while the picture is taken");
   cmd->add_option("--key", o.keyTexts, "press and release a key: " + snapshotKeyNames() + " (repeatable)");
-  cmd->footer("The settings come first, then --focus, --press and --key in the order given; the "
-              "run loop settles for 50 ms before the picture is taken.");
+  cmd->footer(std::string("The settings come first, then --focus, --press and --key in the order "
+                          "given; the run loop settles for 50 ms before the picture is taken.\n\n") +
+              kExitCodeHelp);
   return cmd;
 }
 

@@ -2,7 +2,6 @@
 // with an "NSView" parent in a simulated window), the settings made through the controller and
 // the actions sent as a host and a user would send them, then the window written as PNG. The
 // picture is the plug-in's own drawing on the simulated platform; nothing here draws.
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,9 +12,11 @@
 #include "sim/macos/driver.h"
 #include "support/format.h"
 #include "tools/kestle-host/failure.h"
+#include "tools/kestle-host/output_check.h"
 #include "tools/kestle-host/session.h"
 #include "tools/kestle-host/setup.h"
 #include "tools/kestle-host/snapshot.h"
+#include "tools/kestle-host/temporary_file.h"
 
 namespace kestle::host_tool {
 
@@ -114,22 +115,28 @@ Error act(IPlugView& view, EditorWindow& window, const SnapshotAction& a) {
   return {};
 }
 
+// Only a .png name, so that a picture never lands on a sound or a state by a slip of the hand.
+Error checkPictureName(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".png") return checkOutputs({}, {{"--output", path}});
+  return fileError(format("write %q: unsupported picture format (use .png)", path));
+}
+
 Error writePicture(const sim::Bitmap& b, const std::string& path) {
-  const std::string temporary = format("%s.tmp-%d", path, static_cast<int>(getpid()));
-  if (Error err = sim::writePng(b, temporary)) {
-    std::remove(temporary.c_str());
-    return fileError(err.message());
+  Result<TemporaryFile> temporary = TemporaryFile::create(path);
+  if (!temporary) return temporary.error();
+  if (Error err = sim::writePng(b, temporary->path())) {
+    // The reason without the temporary name, which means nothing to the user.
+    std::string why = err.message();
+    if (const size_t colon = why.rfind(": "); colon != std::string::npos) why = why.substr(colon + 2);
+    return fileError(format("write %q: %s", path, why));
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::remove(temporary.c_str());
-    return fileError(format("write %s: %s", path, ec.message()));
-  }
-  return {};
+  return temporary->commit();
 }
 
 Error snapshot(const SnapshotOptions& o) {
+  if (Error err = checkPictureName(o.output)) return err;
   Result<std::vector<Setting>> settings = parseSettings(o.settings);
   if (!settings) return settings.error();
   Result<OpenEditor> opened = openEditor(o);

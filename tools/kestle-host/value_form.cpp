@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "support/format.h"
 #include "tools/kestle-host/failure.h"
@@ -16,6 +17,23 @@ std::string trim(const std::string& s) {
   if (first == std::string::npos) return "";
   const size_t last = s.find_last_not_of(" \t");
   return s.substr(first, last - first + 1);
+}
+
+// A whole text that reads as NaN or an infinity, in any case and sign ("nan", "-Inf"), or as a
+// number too large for a double ("1e999").
+bool isNonFiniteNumber(const std::string& text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && (*begin == '+' || *begin == '-')) ++begin;
+  double d = 0;
+  auto [ptr, ec] = std::from_chars(begin, end, d);
+  if (ptr != end || begin == end) return false;
+  if (ec == std::errc()) return !std::isfinite(d);
+  // Out of range: too large, unless it is too small ("1e-999", "0.000…1") to be anything but 0.
+  const size_t e = text.find_first_of("eE");
+  const bool smallMantissa = *begin == '.' || (*begin == '0' && begin + 1 != end && begin[1] == '.');
+  const bool negativeExponent = e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-';
+  return ec == std::errc::result_out_of_range && !smallMantissa && !negativeExponent;
 }
 
 }  // namespace
@@ -34,7 +52,11 @@ bool parseInt64(const std::string& text, int64_t& out) {
 }
 
 int64_t TimeForm::frameAt(double sampleRate) const {
-  return seconds ? static_cast<int64_t>(std::llround(value * sampleRate)) : samples;
+  if (!seconds) return samples;
+  // Beyond the last frame a 64-bit count can name is past the end of any input.
+  const double frame = std::round(value * sampleRate);
+  if (!(frame < 0x1p63)) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(frame);
 }
 
 Result<ValueForm> parseValue(const std::string& raw) {
@@ -43,7 +65,12 @@ Result<ValueForm> parseValue(const std::string& raw) {
   ValueForm v;
   v.text = text;
   if (parseDouble(text, v.number)) return v;
-  if (text.size() > 1 && text.back() == 'n' && parseDouble(text.substr(0, text.size() - 1), v.number)) {
+  const bool normalized = text.size() > 1 && text.back() == 'n';
+  // Text goes to the plug-in's own parser, which may well take "nan" and clamp it to a value.
+  if (isNonFiniteNumber(text) || (normalized && isNonFiniteNumber(text.substr(0, text.size() - 1)))) {
+    return usageError(format("%q is not a finite number", text));
+  }
+  if (normalized && parseDouble(text.substr(0, text.size() - 1), v.number)) {
     if (v.number < 0 || v.number > 1) {
       return usageError(format("normalized value %q is outside 0..1", text));
     }
