@@ -142,6 +142,7 @@ TEST(Processor, InitializeChecksTheRateAndSizesTheRing) {
       EXPECT_EQ(p.SampleRate(), 0);
     }
     EXPECT_EQ(p.delay().ring.size(), c.ring) << c.rate;
+    EXPECT_EQ(p.GetTailSamples(), static_cast<int32_t>(c.ring)) << c.rate;
   }
 }
 
@@ -158,6 +159,9 @@ TEST(Processor, ReinitializeKeepsTheLargerRingAndItsAudio) {
 
   ASSERT_FALSE(p->Initialize(22050, 512));
   EXPECT_EQ(p->delay().ring.size(), 9602u);
+  EXPECT_EQ(p->GetTailSamples(), 2207);  // the longest delay at this rate, not the ring kept
+  ASSERT_TRUE(p->Initialize(0, 512));
+  EXPECT_EQ(p->GetTailSamples(), 2207);
   EXPECT_EQ(p->SampleRate(), 22050);
   EXPECT_EQ(p->delay().length, 221);
 
