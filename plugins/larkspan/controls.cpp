@@ -47,7 +47,8 @@ std::string formatDelay(double plain) {
 }
 
 kestle::Result<double> parseDelay(std::string_view text) {
-  kestle::Result<double> ms = kestle::param::parseDecimal(withoutUnit(kestle::param::trimSpace(text)));
+  kestle::Result<double> ms =
+      kestle::param::parseDecimal(withoutUnit(kestle::param::trimSpace(text)));
   if (!ms) return ms.error();
   // A delay of "nan" or "inf" is a typing mistake, not a value to clamp.
   if (!kestle::param::isFinite(*ms)) {

@@ -62,7 +62,7 @@ TEST_F(Quillon, FormatsAndParsesValues) {
     std::u16string text;
   } formats[] = {
       {kDelayLength, 0.1, u"10.0"}, {kDelayLength, 0.25, u"25.0"}, {kDryMix, 0.5, u"50"},
-      {kWetMix, 1.0, u"100"},      {kProgram, 0.5, u"Init"},     {kProgram, 1.0, u"Init"},
+      {kWetMix, 1.0, u"100"},       {kProgram, 0.5, u"Init"},      {kProgram, 1.0, u"Init"},
   };
   for (const Format& c : formats) {
     String128 text{};

@@ -83,8 +83,8 @@ TEST(Processor, DelayTextIsMillisecondsWithOneDecimal) {
   struct Case {
     double plain;
     const char* text;
-  } cases[] = {{100, "10.0"}, {1000, "100.0"}, {0, "0.0"},     {5, "0.5"},
-               {123.4, "12.3"}, {12.5, "1.2"},  {999.9, "100.0"}, {0.4, "0.0"}};
+  } cases[] = {{100, "10.0"},   {1000, "100.0"}, {0, "0.0"},       {5, "0.5"},
+               {123.4, "12.3"}, {12.5, "1.2"},   {999.9, "100.0"}, {0.4, "0.0"}};
   for (const Case& c : cases) EXPECT_EQ(formatDelay(c.plain), c.text) << c.plain;
 
   const kestle::param::Parameter& delay = *processor(false).controls()[kDelayLength];
@@ -92,10 +92,10 @@ TEST(Processor, DelayTextIsMillisecondsWithOneDecimal) {
     const char* text;
     double normalized;  // < 0: refused
   } parses[] = {
-      {"10", 0.1},       {"10.0", 0.1},     {"10 ms", 0.1},    {" 10ms ", 0.1}, {"10 MS", 0.1},
-      {"2.5", 0.025},    {"100", 1.0},      {"250", 1.0},      {"-3", 0.0},     {"1e1 ms", 0.1},
-      {"0.05", 0.0005},  {"ms", -1},        {"", -1},          {"10 s", -1},    {"10,5", -1},
-      {"ten ms", -1},    {"nan", -1},       {"inf ms", -1},    {"10 ms ms", -1}, {"1.5e400", -1},
+      {"10", 0.1},      {"10.0", 0.1}, {"10 ms", 0.1}, {" 10ms ", 0.1},  {"10 MS", 0.1},
+      {"2.5", 0.025},   {"100", 1.0},  {"250", 1.0},   {"-3", 0.0},      {"1e1 ms", 0.1},
+      {"0.05", 0.0005}, {"ms", -1},    {"", -1},       {"10 s", -1},     {"10,5", -1},
+      {"ten ms", -1},   {"nan", -1},   {"inf ms", -1}, {"10 ms ms", -1}, {"1.5e400", -1},
   };
   for (const Parse& c : parses) {
     kestle::Result<double> got = delay.ParseValue(c.text);
