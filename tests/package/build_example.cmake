@@ -1,16 +1,23 @@
-# Installs the framework from BUILD_TREE into WORK/prefix, builds EXAMPLE there out of tree with
-# find_package(Kestle), and runs the example's own tests. Fails at the first step that fails.
+# Runs the steps of the example's README as written (its sh block), from the top of the source
+# tree with WORK as the home folder: install the framework from the build tree, copy the example
+# out of the tree, rename it, build it against the installed package and run its conformance test.
+# A build tree other than the README's build/ is named in the install command instead.
 file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
 
-function(step)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${ARGN}")
-  endif()
-endfunction()
-
-step("${CMAKE_COMMAND}" --install "${BUILD_TREE}" --component kestle --prefix "${WORK}/prefix")
-step("${CMAKE_COMMAND}" -S "${EXAMPLE}" -B "${WORK}/build" -DCMAKE_CXX_COMPILER=${CXX}
-     -DCMAKE_PREFIX_PATH=${WORK}/prefix -DKESTLE_VST3_INSTALL_DIR=${WORK}/vst3)
-step("${CMAKE_COMMAND}" --build "${WORK}/build" -j 2)
-step("${CMAKE_CTEST_COMMAND}" --test-dir "${WORK}/build" --output-on-failure)
+file(READ "${SOURCE_TREE}/examples/gain_pan/README.md" readme)
+string(REGEX MATCH "```sh\n(.*)\n```" block "${readme}")
+if(NOT block)
+  message(FATAL_ERROR "no sh block in examples/gain_pan/README.md")
+endif()
+set(steps "${CMAKE_MATCH_1}")
+string(REPLACE "cmake --install build " "cmake --install '${BUILD_TREE}' " steps "${steps}")
+file(WRITE "${WORK}/steps.sh" "set -euxo pipefail\nexport CXX='${CXX}'\n${steps}\n")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "HOME=${WORK}" bash "${WORK}/steps.sh"
+                WORKING_DIRECTORY "${SOURCE_TREE}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the example's steps failed (${result}); see ${WORK}/steps.sh")
+endif()
+if(NOT EXISTS "${WORK}/my_delay/build/MyDelay.vst3")
+  message(FATAL_ERROR "the example's steps made no MyDelay.vst3")
+endif()
