@@ -87,7 +87,8 @@ TEST(Processor, DelayTextIsMillisecondsWithOneDecimal) {
                {123.4, "12.3"}, {12.5, "1.2"},   {999.9, "100.0"}, {0.4, "0.0"}};
   for (const Case& c : cases) EXPECT_EQ(formatDelay(c.plain), c.text) << c.plain;
 
-  const kestle::param::Parameter& delay = *processor(false).controls()[kDelayLength];
+  const processor p(false);
+  const kestle::param::Parameter& delay = *p.controls()[kDelayLength];
   struct Parse {
     const char* text;
     double normalized;  // < 0: refused
