@@ -5,6 +5,8 @@
 #   macOS:  <name>.vst3/Contents/MacOS/<name> + Info.plist + PkgInfo
 # and installs it to the per-user VST 3 folder (~/.vst3 or ~/Library/Audio/Plug-Ins/VST3), or to
 # KESTLE_VST3_INSTALL_DIR when that is set.
+set(_kestle_vst3_bundle_files "${CMAKE_CURRENT_LIST_DIR}")
+
 function(kestle_add_vst3_bundle target)
   cmake_parse_arguments(ARG "" "BUNDLE_NAME;IDENTIFIER;VERSION" "" ${ARGN})
   if(NOT ARG_BUNDLE_NAME)
@@ -20,7 +22,7 @@ function(kestle_add_vst3_bundle target)
     set(KESTLE_BUNDLE_NAME "${ARG_BUNDLE_NAME}")
     set(KESTLE_BUNDLE_IDENTIFIER "${ARG_IDENTIFIER}")
     set(KESTLE_BUNDLE_VERSION "${ARG_VERSION}")
-    configure_file("${PROJECT_SOURCE_DIR}/cmake/Info.plist.in" "${bundle_dir}/Contents/Info.plist" @ONLY)
+    configure_file("${_kestle_vst3_bundle_files}/Info.plist.in" "${bundle_dir}/Contents/Info.plist" @ONLY)
     file(WRITE "${bundle_dir}/Contents/PkgInfo" "BNDL????")
     set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "")
   else()

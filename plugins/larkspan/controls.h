@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/param/parameter.h"
+#include "support/result.h"
 
 namespace larkspan {
 
@@ -25,6 +27,14 @@ controlSet newControls();
 
 // The plain value rounded to single precision, as "%.4g" writes it. Any thread (allocates).
 std::string formatControl(double plain);
+
+// "Delay Length" counts tenths of a millisecond; its text is milliseconds. The plain value rounded
+// to single precision, divided by ten, with one decimal ("10.0" for the default 100). Any thread
+// (allocates).
+std::string formatDelay(double plain);
+// Milliseconds as a number, optionally followed by "ms" ("10", "10.0", "10 ms"), with blanks
+// around; the plain value (tenths of a millisecond). The same in every locale. Any thread.
+kestle::Result<double> parseDelay(std::string_view text);
 
 // single(double(single(n)) × M), n the control's normalized value and M its maximum (1000 or
 // 100): the audio path's own plain value, not the parameter model's. Any thread, lock-free.

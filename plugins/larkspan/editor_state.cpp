@@ -43,7 +43,7 @@ editorReadouts delayEditorState::readouts() const {
   const float ms = static_cast<float>(1000.0 * static_cast<double>(v));
   editorReadouts r;
   r[0] = {static_cast<int>(nearest(100.0 * static_cast<double>(ms))),
-          kestle::format("Delay: %d ms", nearest(ms))};
+          "Delay: " + formatDelay(ms) + " ms"};
   r[1] = mixReadout("Dry Mix", c[kDryMix]->GetNormalized());
   r[2] = mixReadout("Wet Mix", c[kWetMix]->GetNormalized());
   if (p.mixWrites(0) == mixAtAttach[0]) r[1] = {0, "Dry Mix: 0 %"};

@@ -40,7 +40,7 @@ std::shared_ptr<kestle::param::Registry> processor::GetParameters() const {
   return base_.GetParameters();
 }
 int32_t processor::GetTailSamples() const {
-  return base_.GetTailSamples();
+  return tailSamples_.load(std::memory_order_acquire);
 }
 Error processor::SetActive(bool active) {
   return base_.SetActive(active);
@@ -51,8 +51,10 @@ Error processor::Initialize(double sampleRate, int32_t maxBlockSize) {
     return kestle::errorf("Quillon: invalid sample rate %g", sampleRate);
   }
   if (Error err = base_.Initialize(static_cast<float>(sampleRate), maxBlockSize)) return err;
-  delay_.growRing(ringCapacity(sampleRate));
+  const int64_t capacity = ringCapacity(sampleRate);
+  delay_.growRing(capacity);
   delay_.setDelay(plain(*controls_[kDelayLength]), base_.SampleRate());
+  tailSamples_.store(static_cast<int32_t>(capacity), std::memory_order_release);
   return {};
 }
 

@@ -34,6 +34,8 @@ class processor final : public kestle::plugin::Processor,
   std::shared_ptr<kestle::bus::Configuration> GetBuses() const override;
   int32_t GetLatencySamples() const override;
   std::shared_ptr<kestle::param::Registry> GetParameters() const override;
+  // The longest echo the last accepted rate can give: the ring capacity for that rate (which the
+  // ring itself may exceed, as it never shrinks). 0 before the first Initialize.
   int32_t GetTailSamples() const override;
   // Main thread, while processing is off. Refuses rates outside 1…768000 (and NaN) with nothing
   // changed; grows the ring for the rate (keeping its audio) and retunes the delay line.
@@ -83,6 +85,7 @@ class processor final : public kestle::plugin::Processor,
   // change or save that read it still runs.
   kestle::Published<programBank> bank_;
   delayLine delay_;
+  std::atomic<int32_t> tailSamples_{0};
 };
 
 // A processed sample whose magnitude is below the smallest normal float becomes +0; NaN and

@@ -29,6 +29,8 @@ struct Journal {
   std::vector<Error> terminateErrors;
   Error setActiveError;
   Error initializeError;
+  // What GetTailSamples answers.
+  std::atomic<int32_t> tailSamples{0};
   // Processors of this journal that exist right now.
   std::atomic<int> alive{0};
 
@@ -50,7 +52,7 @@ class PlainProcessor : public plugin::Processor {
   std::shared_ptr<bus::Configuration> GetBuses() const override { return buses_; }
   int32_t GetLatencySamples() const override { return 0; }
   std::shared_ptr<param::Registry> GetParameters() const override { return registry_; }
-  int32_t GetTailSamples() const override { return 0; }
+  int32_t GetTailSamples() const override { return journal->tailSamples; }
   Error Initialize(double sampleRate, int32_t maxBlockSize) override {
     journal->add("Initialize");
     journal->sampleRate = sampleRate;

@@ -502,6 +502,29 @@ TEST(ProcessSetup, ReinitialisesAndKeepsTheOldContextOnFailure) {
   EXPECT_EQ(in.impl->processContext()->SampleRate, 96000);
 }
 
+// A tail counts samples at the host's rate, so there is none to report before a setup gave one.
+TEST(ProcessSetup, TheTailIsTheProcessorsOnceASetupSucceeded) {
+  auto journal = std::make_shared<testing::Journal>();
+  journal->tailSamples = 4802;
+  componentImpl impl(std::make_unique<testing::PlainProcessor>(journal));
+  ASSERT_FALSE(impl.Initialize(nullptr));
+  EXPECT_EQ(impl.GetTailSamples(), 0u);
+
+  Steinberg::Vst::ProcessSetup setup = hosting::processSetup(48000, 512);
+  journal->initializeError = Error::New("no");
+  ASSERT_TRUE(impl.SetupProcessing(&setup));
+  EXPECT_EQ(impl.GetTailSamples(), 0u);
+  journal->initializeError = Error();
+  ASSERT_FALSE(impl.SetupProcessing(&setup));
+  EXPECT_EQ(impl.GetTailSamples(), 4802u);
+
+  // A later setup that fails leaves the earlier one in force, and its processor answers.
+  journal->initializeError = Error::New("no");
+  ASSERT_TRUE(impl.SetupProcessing(&setup));
+  EXPECT_EQ(impl.GetTailSamples(), 4802u);
+  EXPECT_EQ(impl.GetLatencySamples(), 0u);
+}
+
 TEST(ProcessSetup, ABlockInFlightKeepsTheContextItStartedWith) {
   // A host that breaks the rule and sets up again while a block runs: the block, inside its
   // bridge entry, finishes on its own context, which stays alive until no entry can hold it.

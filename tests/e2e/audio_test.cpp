@@ -105,6 +105,48 @@ TEST_F(Audio, AnImpulseComesBackAsTheModelSays) {
   }
 }
 
+// A host that stops feeding input renders getTailSamples more frames: the longest delay's echo
+// must arrive inside them. Before a setup there is no rate, so no tail.
+TEST_F(Audio, TheTailHoldsTheLongestEchoOfTheSetUpRate) {
+  using namespace kestle::testing;
+  auto fresh = kestle::hosting::PluginInstance::create(module->factory(),
+                                                       cidArgument(kQuillonClassID), nullptr);
+  ASSERT_TRUE(fresh.ok()) << fresh.error().message();
+  EXPECT_EQ((*fresh)->processor()->getTailSamples(), 0u);
+  EXPECT_EQ((*fresh)->processor()->getLatencySamples(), 0u);
+
+  const struct {
+    double rate;
+    uint32 tail;
+  } cases[] = {{44100, 4412}, {48000, 4802}, {96000, 9602}};
+  for (const auto& c : cases) {
+    Quillon q(*module, c.rate, 512);
+    ASSERT_TRUE(q.ok);
+    const uint32 tail = q.processor()->getTailSamples();
+    EXPECT_EQ(tail, c.tail) << c.rate;
+    EXPECT_EQ(q.processor()->getLatencySamples(), 0u);
+    q.changes.add(0, 0, 1.0);  // the longest delay
+    int64_t first = -1, peak = -1;
+    float loudest = 0;
+    for (int64_t b = 0; b * 512 < tail + 512; ++b) {
+      q.block.silence();
+      if (b == 0) q.block.input(0)[0] = q.block.input(1)[0] = 1.0f;
+      ASSERT_EQ(q.run(512), kResultOk);
+      for (int32_t i = 0; i < 512; ++i) {
+        const float v = std::fabs(q.block.output(0)[i]);
+        if (v > 0 && first < 0) first = b * 512 + i;
+        if (v > loudest) {
+          loudest = v;
+          peak = b * 512 + i;
+        }
+      }
+    }
+    // A click at the last input frame (0 here): the host renders frames 1 … tail after it.
+    EXPECT_EQ(first, static_cast<int64_t>(c.rate / 10)) << c.rate;
+    EXPECT_LE(peak, static_cast<int64_t>(tail)) << c.rate;
+  }
+}
+
 TEST_F(Audio, ADelayChangeTakesEffectAtItsSample) {
   Quillon q(*module, 48000, 512);
   ASSERT_TRUE(q.ok);

@@ -114,7 +114,7 @@ TEST(NoAllocation, AudioThreadNeitherAllocatesNorFreesWhileTheMainThreadChurns) 
       automate(b);
       if (q.run(64) != kResultOk) failed.fetch_add(1);
       // The queries an audio thread makes beside its blocks.
-      if (q.processor()->getLatencySamples() != 0 || q.processor()->getTailSamples() != 0) {
+      if (q.processor()->getLatencySamples() != 0 || q.processor()->getTailSamples() != 4802) {
         failed.fetch_add(1);
       }
       blocks.fetch_add(1);

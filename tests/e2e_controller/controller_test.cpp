@@ -61,8 +61,8 @@ TEST_F(Quillon, FormatsAndParsesValues) {
     double value;
     std::u16string text;
   } formats[] = {
-      {kDelayLength, 0.1, u"100"}, {kDelayLength, 0.25, u"250"}, {kDryMix, 0.5, u"50"},
-      {kWetMix, 1.0, u"100"},      {kProgram, 0.5, u"Init"},     {kProgram, 1.0, u"Init"},
+      {kDelayLength, 0.1, u"10.0"}, {kDelayLength, 0.25, u"25.0"}, {kDryMix, 0.5, u"50"},
+      {kWetMix, 1.0, u"100"},       {kProgram, 0.5, u"Init"},      {kProgram, 1.0, u"Init"},
   };
   for (const Format& c : formats) {
     String128 text{};
@@ -78,7 +78,8 @@ TEST_F(Quillon, FormatsAndParsesValues) {
     tresult answer;
     double value;
   } parses[] = {
-      {kProgram, u"INIT", kResultOk, 0.0},       {kDelayLength, u"250", kResultOk, 0.25},
+      {kProgram, u"INIT", kResultOk, 0.0},       {kDelayLength, u"25", kResultOk, 0.25},
+      {kDelayLength, u"25 ms", kResultOk, 0.25}, {kDelayLength, u"25.0", kResultOk, 0.25},
       {kDryMix, u"12.5", kResultOk, 0.125},      {kProgram, u"Warm", kResultFalse, -1},
       {kDelayLength, u"long", kResultFalse, -1}, {99, u"1", kResultFalse, -1},
   };

@@ -2,6 +2,9 @@
 // on its sample at every block size, programs and state out and in.
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
+#include <cmath>
 #include <cstring>
 
 #include "tests/kestle_host/tool_fixture.h"
@@ -21,7 +24,7 @@ TEST_F(Quillon, RenderEqualsAnInProcessRenderBitForBit) {
   // Delay at its maximum (1000, that is 100 ms), dry 100 %, wet 50 %; the delay moves at frame 1234.
   ToolRun r = run({"render", bundle_, "--class", "Quillon", "-i", in, "-o", out, "-b", "256", "--set",
                    "Delay Length=1000", "--set", "Dry Mix=100", "--set", "Wet Mix=50", "--automate",
-                   "Delay Length@1234=0.25n"});
+                   "Delay Length@1234=0.25n", "--tail", "0"});
   ASSERT_EQ(r.code, 0) << r.err;
   int channels = 0;
   const std::vector<float> file = readOutput(out, channels);
@@ -45,7 +48,8 @@ TEST_F(Quillon, AutomationLandsOnItsSample) {
     SCOPED_TRACE(block);
     const std::string out = (dir_ / "out.wav").string();
     ToolRun r = run({"render", bundle_, "--class", "Quillon (Headless)", "-i", in, "-o", out, "-b", block,
-                     "--set", "Wet Mix=0", "--set", "Dry Mix=0", "--automate", "Dry Mix@1000=100"});
+                     "--set", "Wet Mix=0", "--set", "Dry Mix=0", "--automate", "Dry Mix@1000=100",
+                     "--tail", "0"});
     ASSERT_EQ(r.code, 0) << r.err;
     int channels = 0;
     const std::vector<float> d = readOutput(out, channels);
@@ -95,6 +99,37 @@ TEST_F(Quillon, ProgramsAndStateOutThenIn) {
     EXPECT_EQ(bad.err, std::string("kestle-host: program ") + program +
                            " does not exist (class \"Quillon\" has programs 0 to 2)\n");
   }
+}
+
+// The default tail is the plug-in's own: a click 1.0 s into a 1.02 s input, delayed by the
+// longest delay (100 ms), comes back 4800 frames later, after the input has ended.
+TEST_F(Quillon, TheAutomaticTailKeepsTheLongestEcho) {
+  const int frames = 48960, click = 48000;
+  const std::string in = (dir_ / "click.wav").string();
+  SF_INFO info{};
+  info.channels = 2;
+  info.samplerate = 48000;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* f = sf_open(in.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr);
+  std::vector<float> data(2 * frames, 0.0f);
+  data[2 * click] = data[2 * click + 1] = 1.0f;
+  ASSERT_EQ(sf_writef_float(f, data.data(), frames), frames);
+  sf_close(f);
+
+  const std::string out = (dir_ / "echo.wav").string();
+  ToolRun r = run({"render", bundle_, "-i", in, "-o", out, "--set", "Delay Length=1000"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  int channels = 0;
+  const std::vector<float> d = readOutput(out, channels);
+  ASSERT_EQ(channels, 2);
+  ASSERT_EQ(d.size(), 2u * (frames + 4802)) << "the tail at 48 kHz is 4802 frames";
+  size_t loudest = 0;
+  for (size_t i = 0; i < d.size() / 2; ++i) {
+    if (std::fabs(d[2 * i]) > std::fabs(d[2 * loudest])) loudest = i;
+  }
+  EXPECT_GE(loudest, static_cast<size_t>(click + 4800));
+  EXPECT_LE(loudest, static_cast<size_t>(click + 4801));
 }
 
 }  // namespace

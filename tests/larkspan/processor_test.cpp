@@ -51,7 +51,7 @@ TEST(Processor, ControlsAreDeclaredAsTabled) {
     double max;
     double defaultNormalized;
     const char* defaultText;
-  } want[] = {{0, "Delay Length", "ms", 1000, 0.1, "100"},
+  } want[] = {{0, "Delay Length", "ms", 1000, 0.1, "10.0"},
               {1, "Dry Mix", "%", 100, 0, "0"},
               {2, "Wet Mix", "%", 100, 1, "100"}};
   processor p(false);
@@ -75,7 +75,45 @@ TEST(Processor, ControlsAreDeclaredAsTabled) {
     EXPECT_EQ(param->FormatValue(param->DefaultValue()), w.defaultText) << w.name;
   }
   EXPECT_EQ(registry->Get(1)->FormatValue(1.0 / 3), "33.33");
-  EXPECT_EQ(registry->Get(0)->FormatValue(0.0005), "0.5");
+  EXPECT_EQ(registry->Get(0)->FormatValue(0.005), "0.5");
+}
+
+// "Delay Length" counts tenths of a millisecond; its text is the delay in milliseconds.
+TEST(Processor, DelayTextIsMillisecondsWithOneDecimal) {
+  struct Case {
+    double plain;
+    const char* text;
+  } cases[] = {{100, "10.0"},   {1000, "100.0"}, {0, "0.0"},       {5, "0.5"},
+               {123.4, "12.3"}, {12.5, "1.2"},   {999.9, "100.0"}, {0.4, "0.0"}};
+  for (const Case& c : cases) EXPECT_EQ(formatDelay(c.plain), c.text) << c.plain;
+
+  const processor p(false);
+  const kestle::param::Parameter& delay = *p.controls()[kDelayLength];
+  struct Parse {
+    const char* text;
+    double normalized;  // < 0: refused
+  } parses[] = {
+      {"10", 0.1},      {"10.0", 0.1}, {"10 ms", 0.1}, {" 10ms ", 0.1},  {"10 MS", 0.1},
+      {"2.5", 0.025},   {"100", 1.0},  {"250", 1.0},   {"-3", 0.0},      {"1e1 ms", 0.1},
+      {"0.05", 0.0005}, {"ms", -1},    {"", -1},       {"10 s", -1},     {"10,5", -1},
+      {"ten ms", -1},   {"nan", -1},   {"inf ms", -1}, {"10 ms ms", -1}, {"1.5e400", -1},
+  };
+  for (const Parse& c : parses) {
+    kestle::Result<double> got = delay.ParseValue(c.text);
+    if (c.normalized < 0) {
+      EXPECT_FALSE(got.ok()) << c.text;
+    } else {
+      ASSERT_TRUE(got.ok()) << c.text << ": " << got.error().message();
+      EXPECT_DOUBLE_EQ(*got, c.normalized) << c.text;
+    }
+  }
+  // Every text the parameter writes reads back as the value it shows.
+  for (double n : {0.0, 0.0005, 0.1, 0.1234, 0.5, 1.0}) {
+    const std::string text = delay.FormatValue(n);
+    kestle::Result<double> back = delay.ParseValue(text + " ms");
+    ASSERT_TRUE(back.ok()) << text;
+    EXPECT_EQ(delay.FormatValue(*back), text);
+  }
 }
 
 TEST(Processor, FormatControlIsFourSignificantDigits) {
@@ -142,6 +180,7 @@ TEST(Processor, InitializeChecksTheRateAndSizesTheRing) {
       EXPECT_EQ(p.SampleRate(), 0);
     }
     EXPECT_EQ(p.delay().ring.size(), c.ring) << c.rate;
+    EXPECT_EQ(p.GetTailSamples(), static_cast<int32_t>(c.ring)) << c.rate;
   }
 }
 
@@ -158,6 +197,9 @@ TEST(Processor, ReinitializeKeepsTheLargerRingAndItsAudio) {
 
   ASSERT_FALSE(p->Initialize(22050, 512));
   EXPECT_EQ(p->delay().ring.size(), 9602u);
+  EXPECT_EQ(p->GetTailSamples(), 2207);  // the longest delay at this rate, not the ring kept
+  ASSERT_TRUE(p->Initialize(0, 512));
+  EXPECT_EQ(p->GetTailSamples(), 2207);
   EXPECT_EQ(p->SampleRate(), 22050);
   EXPECT_EQ(p->delay().length, 221);
 

@@ -173,9 +173,9 @@ TEST_F(DrawingTest, LabelsAreCentredByTheirMeasuredWidthWithTopsAt32_77And125) {
     bool tahoma;
     std::array<int, 3> left;
   } cases[] = {
-      // "Delay: 100 ms" 13 characters, "Dry Mix: 0 %" 12, "Wet Mix: 100 %" 14.
-      {true, {112, 115, 109}},   // (301 − 78) ÷ 2 = 111.5 → 112; 114.5 → 115; 108.5 → 109
-      {false, {105, 109, 102}},  // (301 − 91) ÷ 2 = 105; 108.5 → 109; 101.5 → 102
+      // "Delay: 10.0 ms" 14 characters, "Dry Mix: 0 %" 12, "Wet Mix: 100 %" 14.
+      {true, {109, 115, 109}},   // (301 − 84) ÷ 2 = 108.5 → 109; 114.5 → 115; 108.5 → 109
+      {false, {102, 109, 102}},  // (301 − 98) ÷ 2 = 101.5 → 102; 108.5 → 109; 101.5 → 102
   };
   for (const auto& c : cases) {
     sim::setTahomaInstalled(c.tahoma);

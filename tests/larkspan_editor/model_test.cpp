@@ -19,7 +19,7 @@ TEST_F(ReadoutTest, MixReadoutsStayFixedUntilTheirParameterIsWrittenAfterTheAtta
   hostSets(kWetMix, 0.5);
   attach();
   editorReadouts r = readouts();
-  EXPECT_EQ(r[0], (editorReadout{10000, "Delay: 100 ms"}));
+  EXPECT_EQ(r[0], (editorReadout{10000, "Delay: 10.0 ms"}));
   EXPECT_EQ(r[1], (editorReadout{0, "Dry Mix: 0 %"}));
   EXPECT_EQ(r[2], (editorReadout{1000, "Wet Mix: 100 %"}));
   hostSets(kDryMix, 0.5);
@@ -38,11 +38,11 @@ TEST_F(ReadoutTest, PositionsAndLabelsFollowTheSinglePrecisionValues) {
     double normalized;
     editorReadout expected;
   } cases[] = {
-      {kDelayLength, 0.1234, {12340, "Delay: 123 ms"}},
-      {kDelayLength, 1.0, {100000, "Delay: 1000 ms"}},
-      {kDelayLength, 0.0, {0, "Delay: 0 ms"}},
-      {kDelayLength, 0.0125, {1250, "Delay: 12 ms"}},  // 12.5 ms: ties to even
-      {kDelayLength, 0.0135, {1350, "Delay: 14 ms"}},
+      {kDelayLength, 0.1234, {12340, "Delay: 12.3 ms"}},
+      {kDelayLength, 1.0, {100000, "Delay: 100.0 ms"}},
+      {kDelayLength, 0.0, {0, "Delay: 0.0 ms"}},
+      {kDelayLength, 0.0125, {1250, "Delay: 1.2 ms"}},  // 1.25 ms: ties to even
+      {kDelayLength, 0.0135, {1350, "Delay: 1.4 ms"}},
       {kDryMix, 1.0 / 3, {333, "Dry Mix: 33.3 %"}},
       {kDryMix, 0.125, {125, "Dry Mix: 12.5 %"}},
       {kDryMix, 1.0, {1000, "Dry Mix: 100 %"}},

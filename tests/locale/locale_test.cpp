@@ -97,9 +97,11 @@ TEST_F(UnderGermanLocale, TheNumberReaderReadsDecimalPointsAndTellsOverflowFromU
 }
 
 TEST_F(UnderGermanLocale, QuillonAcceptsItsOwnTexts) {
-  EXPECT_EQ(textOf(quillon::kDryMix, 0.125), "12.5");
-  EXPECT_EQ(textOf(quillon::kDelayLength, 0.0005), "0.5");
   double value = -1;
+  EXPECT_EQ(textOf(quillon::kDryMix, 0.125), "12.5");
+  EXPECT_EQ(textOf(quillon::kDelayLength, 0.0123), "1.2");
+  ASSERT_EQ(valueOf(quillon::kDelayLength, "1.5 ms", value), kResultOk);
+  EXPECT_DOUBLE_EQ(value, 0.015);
   ASSERT_EQ(valueOf(quillon::kDryMix, "12.5", value), kResultOk);
   EXPECT_EQ(value, 0.125);
   for (ParamID id : {quillon::kDelayLength, quillon::kDryMix, quillon::kWetMix, quillon::kProgram}) {

@@ -56,9 +56,11 @@ uint32_t componentImpl::GetLatencySamples() {
   return processor_ ? static_cast<uint32_t>(processor_->GetLatencySamples()) : 0;
 }
 
+// A tail counts samples at the host's rate: before a setup named one there is none.
 uint32_t componentImpl::GetTailSamples() {
   reportHostCall("IAudioProcessor.getTailSamples");
-  return processor_ ? static_cast<uint32_t>(processor_->GetTailSamples()) : 0;
+  if (!processor_ || !setUp.load(std::memory_order_acquire)) return 0;
+  return static_cast<uint32_t>(processor_->GetTailSamples());
 }
 
 Error componentImpl::SetProcessing(bool state) {

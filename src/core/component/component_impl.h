@@ -97,7 +97,7 @@ class componentImpl final : public Component {
                            std::span<const Arrangement> outputs) override;
   Result<uint64_t> GetBusArrangement(int32_t dir, int32_t index) override;
   Error CanProcessSampleSize(int32_t symbolicSize) override;
-  // Any thread.
+  // Any thread. The tail is 0 until a processing setup succeeded.
   uint32_t GetLatencySamples() override;
   uint32_t GetTailSamples() override;
   // Re-initialises the processor and publishes a new context; never while a block runs.
@@ -174,6 +174,8 @@ class componentImpl final : public Component {
   std::atomic<processResources*> processCtx{nullptr};
   std::unique_ptr<processResources> current;  // guarded by mu
   std::atomic<uint64_t> sampleRateBits{0};
+  // Whether a processing setup has succeeded: the tail is asked for only then.
+  std::atomic<bool> setUp{false};
   std::atomic<bool> processing{false};
   // Audio thread: the block's input events and the host queries' out-parameters.
   std::vector<midi::Event> blockEvents;

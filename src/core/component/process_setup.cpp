@@ -87,6 +87,7 @@ Error componentImpl::SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) 
   processCtx.store(next.get(), std::memory_order_seq_cst);
   retireBehindEntries(std::shared_ptr<const processResources>(std::move(current)));
   current = std::move(next);
+  setUp.store(true, std::memory_order_release);
   return Error();
 }
 
