@@ -113,7 +113,7 @@ void componentImpl::applyGroup(const processResources& res,
     for (const process::ParameterChange& c : group) {
       if (c.ParamID != programID) continue;
       if (std::optional<int32_t> program = programs->index(c.Value)) {
-        programs->applyIndex(*program);
+        programs->applyFromBlock(*program);
       }
     }
   }
