@@ -165,6 +165,10 @@ class componentImpl final : public Component {
   void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,
                     int32_t end);
   void applyGroup(const processResources& res, std::span<const process::ParameterChange> group);
+  // A group that switches programs (program_group.cpp).
+  void applyProgramGroup(const processResources& res,
+                         std::span<const process::ParameterChange> group);
+  void applyControlChange(const processResources& res, const process::ParameterChange& c);
   param::Parameter* findParameter(const processResources& res, uint32_t id) const;
 
   void observeHostCall(std::string_view method, std::array<int64_t, 3> ints, double value);

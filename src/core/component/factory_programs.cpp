@@ -140,6 +140,16 @@ void factoryPrograms::applyHeld(int32_t word, std::span<const process::Parameter
   }
 }
 
+bool factoryPrograms::switchesIn(std::span<const process::ParameterChange> group) const {
+  const double current = parameter->GetPlain();
+  for (const process::ParameterChange& change : group) {
+    if (change.ParamID != list.ParameterID) continue;
+    std::optional<int32_t> program = index(change.Value);
+    if (program && static_cast<double>(*program) != current) return true;
+  }
+  return false;
+}
+
 void factoryPrograms::applyFromBlock(int32_t program) {
   int32_t word = selection.load(std::memory_order_acquire);
   for (;;) {

@@ -63,6 +63,9 @@ struct factoryPrograms {
   }
   // applyPending past its test, with the selection word it read. Audio thread.
   void applyHeld(int32_t word, std::span<const process::ParameterChange> changes);
+  // Whether a group of changes at one sample selects a program other than the current one.
+  // Audio thread.
+  bool switchesIn(std::span<const process::ParameterChange> group) const;
   // A program change in a block's automation, at its sample: switched at once, or held for the
   // next block when a main thread is switching. Audio thread; never waits.
   void applyFromBlock(int32_t program);
