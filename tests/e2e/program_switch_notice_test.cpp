@@ -1,8 +1,9 @@
 // Quillon, both classes, in a host that holds its own lock across its calls into the plug-in and
 // takes it again in restartComponent, as Ardour does: program switches made in every way — the
 // host's own selection with processing off, one held while processing is on, automation on the
-// audio thread — reach the host only outside its calls, on the thread that initialized the
-// instance, at the next tick of its run loop or the end of its next query; none would hang it.
+// audio thread, one held while the host has stopped calling process — reach the host only outside
+// its calls, on the thread that initialized the instance, at the next tick of its run loop or the
+// end of its next query; none would hang it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -109,6 +110,11 @@ TEST(ProgramSwitchNotice, NeverInsideTheHostsCallsAndAtTheNextSafeMoment) {
     tellsOnce("automation");
     // The host re-reads the program's controls: program 2's slot was never written, all zero.
     EXPECT_EQ(shown(ctl), (Controls{{0, 0, 0, 1.0}}));
+    // A host that stops calling process: a held selection lands at a moment once no block came
+    // since the one before, and is told there.
+    ASSERT_EQ(locked([&] { return ctl->setParamNormalized(3, 0.5); }), kResultOk);
+    tellsOnce("a selection no block picks up");
+    EXPECT_EQ(shown(ctl).values[3], 0.5);
     ASSERT_EQ(locked([&] { return ctl->setComponentHandler(nullptr); }), kResultOk);
   }
 }
