@@ -154,8 +154,8 @@ TEST_F(ValuesChanged, ANoticePendingAtTerminateIsDropped) {
 
 TEST_F(ValuesChanged, ASelectionHeldWhileNoBlockComesLandsAtTheSecondMoment) {
   enum class Host { StopsCallingProcess, SwitchesProcessingOff, KeepsAutomatingAProgram };
-  for (Host host : {Host::StopsCallingProcess, Host::SwitchesProcessingOff,
-                    Host::KeepsAutomatingAProgram}) {
+  for (Host host :
+       {Host::StopsCallingProcess, Host::SwitchesProcessingOff, Host::KeepsAutomatingAProgram}) {
     SCOPED_TRACE(static_cast<int>(host));
     Instance probe;
     ASSERT_EQ(BridgeComponentInitialize(probe.handle, nullptr), 0);

@@ -38,7 +38,8 @@ Bank bankOf(const std::vector<uint8_t>& state) {
 std::string show(const Bank& bank) {
   std::string out;
   for (const Program& p : bank) {
-    out += "[" + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "]";
+    out +=
+        "[" + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "]";
   }
   return out;
 }

@@ -86,7 +86,9 @@ Error componentImpl::SetParamNormalized(uint32_t id, double normalized) {
   // A program is switched by the selection protocol, never by writing the value directly. The
   // host hears of the switch at the next main-thread moment: it may hold a lock across this call
   // that its restartComponent takes again.
-  if (programs && id == programs->list.ParameterID) return programs->selectFromController(normalized);
+  if (programs && id == programs->list.ParameterID) {
+    return programs->selectFromController(normalized);
+  }
   param::Parameter* p = lookupParameter(*this, id);
   if (!p) return vst3::ErrInvalidArgument;
   if (!param::isFinite(normalized)) return Error();

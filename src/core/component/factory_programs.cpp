@@ -85,8 +85,7 @@ void factoryPrograms::endSwitch() {
   selection.fetch_and(~kSwitchingBit, std::memory_order_acq_rel);
 }
 
-factoryPrograms::exclusiveSwitch::exclusiveSwitch(factoryPrograms& programs)
-    : programs_(programs) {
+factoryPrograms::exclusiveSwitch::exclusiveSwitch(factoryPrograms& programs) : programs_(programs) {
   while (!programs_.tryBeginSwitch()) pauseForSwitch();
 }
 
