@@ -117,6 +117,7 @@ Error factoryPrograms::selectFromController(double normalized) {
 
 void factoryPrograms::applyHeld(int32_t word, std::span<const process::ParameterChange> changes) {
   const int32_t pending = word & kPendingMask;
+  const int32_t kept = word & (kProcessingBit | kSwitchingBit);
   bool otherProgram = false;
   for (const process::ParameterChange& change : changes) {
     if (change.ParamID != list.ParameterID) continue;
@@ -124,14 +125,20 @@ void factoryPrograms::applyHeld(int32_t word, std::span<const process::Parameter
     if (!program) continue;
     if (*program + 1 == pending) {
       // The host echoed the selection; the change applies it at its own sample.
-      selection.compare_exchange_strong(word, word & (kProcessingBit | kSwitchingBit),
-                                        std::memory_order_acq_rel);
+      selection.compare_exchange_strong(word, kept, std::memory_order_acq_rel);
       return;
     }
     otherProgram = true;
   }
+  if (otherProgram) {
+    // A later program change of the host's own supersedes one an earlier block had to hold; a
+    // controller's selection waits for a block without one.
+    if (word & kFromBlockBit)
+      selection.compare_exchange_strong(word, kept, std::memory_order_acq_rel);
+    return;
+  }
   // A main thread switching lands the selection itself, or leaves it to the next block.
-  if (otherProgram || (word & kSwitchingBit)) return;
+  if (word & kSwitchingBit) return;
   if (selection.compare_exchange_strong(word, (word & kProcessingBit) | kSwitchingBit,
                                         std::memory_order_acq_rel)) {
     const switchEnd done{*this};
@@ -153,14 +160,19 @@ void factoryPrograms::applyFromBlock(int32_t program) {
   int32_t word = selection.load(std::memory_order_acquire);
   for (;;) {
     if ((word & kSwitchingBit) == 0) {
-      // A selection still held stays held, for a block without program changes.
-      if (selection.compare_exchange_weak(word, word | kSwitchingBit, std::memory_order_acq_rel)) {
+      // A controller's selection stays held, for a block without program changes.
+      const int32_t switching =
+          ((word & kFromBlockBit) ? word & kProcessingBit : word) | kSwitchingBit;
+      if (selection.compare_exchange_weak(word, switching, std::memory_order_acq_rel)) {
         const switchEnd done{*this};
         applyIndex(program);
         return;
       }
+    } else if ((word & kPendingMask) != 0 && (word & kFromBlockBit) == 0) {
+      return;  // the controller's selection, held, decides the program after this one
     } else {
-      const int32_t held = (word & (kProcessingBit | kSwitchingBit)) | (program + 1);
+      const int32_t held =
+          (word & (kProcessingBit | kSwitchingBit)) | kFromBlockBit | (program + 1);
       if (selection.compare_exchange_weak(word, held, std::memory_order_acq_rel)) return;
     }
   }

@@ -23,14 +23,17 @@ struct factoryPrograms {
   // writer. The audio thread only ever tries to take it and holds its switch when it cannot;
   // main threads wait for it.
   static constexpr int32_t kSwitchingBit = 1 << 30;
-  static constexpr int32_t kPendingMask = kSwitchingBit - 1;
+  // Set when the pending selection is a block's program change that a main thread's switch made
+  // it hold: a later block's own program change supersedes it, unlike a controller's selection.
+  static constexpr int32_t kFromBlockBit = 1 << 29;
+  static constexpr int32_t kPendingMask = kFromBlockBit - 1;
 
   plugin::FactoryProgramList list;
   std::shared_ptr<param::Parameter> parameter;
   // The processor's ApplyFactoryProgram; the processor outlives this record.
   plugin::FactoryProgramProvider* apply = nullptr;
-  // Bit 31: processing is on. Bit 30: a switch is under way. Bits 0–29: 0 for no pending
-  // selection, k for program k − 1. Changed only by compare-and-swap, OR and AND; the audio
+  // Bit 31: processing is on. Bit 30: a switch is under way. Bit 29: the pending selection came
+  // from a block. Bits 0–28: 0 for no pending selection, k for program k − 1. Changed only by compare-and-swap, OR and AND; the audio
   // thread never waits on it.
   std::atomic<int32_t> selection{0};
   // Set by every switch that changed the controls, until the host has been told. One atomic
@@ -66,8 +69,9 @@ struct factoryPrograms {
   // Whether a group of changes at one sample selects a program other than the current one.
   // Audio thread.
   bool switchesIn(std::span<const process::ParameterChange> group) const;
-  // A program change in a block's automation, at its sample: switched at once, or held for the
-  // next block when a main thread is switching. Audio thread; never waits.
+  // A program change in a block's automation, at its sample: switched at once, superseding a
+  // program change an earlier block had to hold; or, when a main thread is switching, held for
+  // the next block unless a controller's selection is held already. Audio thread; never waits.
   void applyFromBlock(int32_t program);
   // Lands a held selection on a main thread once blocks have stopped: when no block reached
   // the program step since the previous call (blocksSeen, the caller's own record). So a
