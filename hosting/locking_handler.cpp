@@ -39,10 +39,14 @@ Steinberg::tresult PLUGIN_API LockingComponentHandler::restartComponent(Steinber
   LockedRestart r{flags, std::this_thread::get_id(), inside_.load() > 0, false};
   if (owner_.load() == r.thread) {
     r.wouldHang = true;  // taking a lock the thread holds never returns
-  } else if (hostLock_.try_lock_for(kHang)) {
-    hostLock_.unlock();
   } else {
-    r.wouldHang = true;
+    // Polled rather than timed: a timed lock is invisible to ThreadSanitizer.
+    const auto giveUp = std::chrono::steady_clock::now() + kHang;
+    while (!r.wouldHang && !hostLock_.try_lock()) {
+      r.wouldHang = std::chrono::steady_clock::now() > giveUp;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!r.wouldHang) hostLock_.unlock();
   }
   std::lock_guard lock(mu_);
   restarts_.push_back(r);

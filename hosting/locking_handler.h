@@ -64,7 +64,7 @@ class LockingComponentHandler final : public HostObject<Steinberg::Vst::ICompone
 
  private:
   Steinberg::FUnknown* companion_;  // one counted reference, or null
-  std::timed_mutex hostLock_;
+  std::mutex hostLock_;
   std::atomic<std::thread::id> owner_{};
   std::atomic<int> inside_{0};
   mutable std::mutex mu_;
