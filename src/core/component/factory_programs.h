@@ -33,8 +33,8 @@ struct factoryPrograms {
   // The processor's ApplyFactoryProgram; the processor outlives this record.
   plugin::FactoryProgramProvider* apply = nullptr;
   // Bit 31: processing is on. Bit 30: a switch is under way. Bit 29: the pending selection came
-  // from a block. Bits 0–28: 0 for no pending selection, k for program k − 1. Changed only by compare-and-swap, OR and AND; the audio
-  // thread never waits on it.
+  // from a block. Bits 0–28: 0 for no pending selection, k for program k − 1. Changed only by
+  // compare-and-swap, OR and AND; the audio thread never waits on it.
   std::atomic<int32_t> selection{0};
   // Set by every switch that changed the controls, until the host has been told. One atomic
   // store is all the audio thread does about it; a main thread takes the mark and tells the host.
