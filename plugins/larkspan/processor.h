@@ -51,7 +51,7 @@ class processor final : public kestle::plugin::Processor,
 
   // Programs and the custom state block (program_bank.cpp).
   kestle::plugin::FactoryProgramList FactoryPrograms() override;  // main thread
-  // Main thread while processing is off, audio thread while it is on; never both at once.
+  // Main or audio thread, one switch at a time.
   void ApplyFactoryProgram(int32_t index) override;
   kestle::Error SaveCustomState(kestle::ByteWriter& writer) override;  // main thread
   kestle::Error LoadCustomState(kestle::ByteReader& reader) override;  // main thread

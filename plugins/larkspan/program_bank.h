@@ -1,7 +1,7 @@
 // The effect's three program slots and their 41-byte custom state block. Effect layer.
-// One writer at a time changes a bank (programs switch on the main thread only while processing
-// is off, on the audio thread only while it is on); readers use the revision as a sequence
-// counter. A state load publishes a complete new bank instead of changing one in place.
+// One writer at a time changes a bank (the framework runs one program switch at a time, on the
+// main or the audio thread); readers use the revision as a sequence counter. A state load
+// publishes a complete new bank instead of changing one in place.
 #pragma once
 
 #include <array>

@@ -286,8 +286,13 @@ TEST(BridgeLatency, TheNotifierGivenAtCreationRestartsTheHost) {
   for (Handle i = 1; i < 1u << 20 && !h; ++i) {
     if (std::shared_ptr<componentWrapper> w = lookupComponent(i); w && w->handle == object) h = i;
   }
+  ASSERT_EQ(BridgeComponentInitialize(h, nullptr), 0);
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(h, handler.get()), 0);
   (*probe->notifier)();
+  // The processor may notice the change inside any host call: the host hears of it at the next
+  // main-thread moment, here the end of a query.
+  EXPECT_TRUE(handler->calls(hosting::HandlerCall::Kind::RestartComponent).empty());
+  BridgeEditControllerGetParameterCount(h);
   std::vector<hosting::HandlerCall> restarts =
       handler->calls(hosting::HandlerCall::Kind::RestartComponent);
   ASSERT_EQ(restarts.size(), 1u);

@@ -101,6 +101,44 @@ TEST(FactoryPrograms, TheProcessingBitAndDiscardKeepEachOther) {
   EXPECT_EQ(p.applied(), (std::vector<std::string>{"Apply 2"}));
 }
 
+// While a main thread holds the switch (a state being saved, a held selection landing), a block's
+// program change is held for a later block. A later block's own program change supersedes it;
+// a controller's held selection is kept over it.
+TEST(FactoryPrograms, AProgramChangeABlockHadToHoldNeverOverridesALaterOne) {
+  struct Case {
+    const char* name;
+    bool controllerSelection;  // program 2 selected before the held block
+    std::vector<double> laterBlock;
+    int32_t program;  // after a block without program changes
+  } cases[] = {
+      {"held, then applied by the next block", false, {}, 1},
+      {"superseded by the next block's own change", false, {0.0}, 0},
+      {"a controller's selection is kept", true, {0.0}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Programs p;
+    p.programs->markProcessing(true);
+    if (c.controllerSelection) {
+      ASSERT_FALSE(p.programs->selectFromController(1.0));
+    }
+    {
+      factoryPrograms::exclusiveSwitch mainThread(*p.programs);
+      p.programs->applyPending(p.block({0.5}));
+      p.programs->applyFromBlock(1);
+    }
+    EXPECT_EQ(p.programs->parameter->GetPlain(), 0);
+    const std::vector<process::ParameterChange> later = p.block(c.laterBlock);
+    p.programs->applyPending(later);
+    for (const process::ParameterChange& change : later) {
+      if (change.ParamID == 3) p.programs->applyFromBlock(*p.programs->index(change.Value));
+    }
+    p.programs->applyPending(p.block({}));
+    EXPECT_EQ(p.programs->parameter->GetPlain(), c.program);
+    p.programs->markProcessing(false);
+  }
+}
+
 // An effect's switch that fails unexpectedly must not leave the controller's switch marked as
 // under way: starting processing would then wait for good.
 TEST(FactoryPrograms, AFailingSwitchLeavesNoSwitchUnderWay) {

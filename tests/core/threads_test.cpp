@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "core/component/component_impl.h"
@@ -17,12 +19,12 @@
 namespace kestle::core {
 namespace {
 
-// Counts program switches and notes when two ever overlap. A switch may be made to take long
-// (hold), so that another thread can try to switch while one is under way.
+// Counts program switches and notes when two ever overlap. A switch may be held until the test
+// lets it go, so that other threads can try to switch, or start processing, while it is under way.
 class ProgramProcessor final : public testing::PlainProcessor,
                                public plugin::FactoryProgramProvider {
  public:
-  explicit ProgramProcessor(std::chrono::milliseconds hold = {}) : hold(hold) {}
+  explicit ProgramProcessor(bool hold = false) : held(hold) {}
   plugin::FactoryProgramList FactoryPrograms() override {
     return {0, "Factory Programs", 3, {"A", "B", "C"}, 0};
   }
@@ -30,16 +32,29 @@ class ProgramProcessor final : public testing::PlainProcessor,
     if (switching.fetch_add(1) != 0) overlapped.store(true);
     started.store(true);
     GetParameters()->Get(0)->SetNormalized(0.5);
-    std::this_thread::sleep_for(hold);
+    while (held.load()) std::this_thread::yield();
     switching.fetch_sub(1);
     applied.fetch_add(1);
   }
-  const std::chrono::milliseconds hold;
+  std::atomic<bool> held;
   std::atomic<int> switching{0};
   std::atomic<int> applied{0};
   std::atomic<bool> started{false};
   std::atomic<bool> overlapped{false};
 };
+
+// Whether call returns while the controller's switch is still held: a call that waited for it
+// would not return before the switch is let go, which the test does only afterwards.
+bool returnsWhileTheSwitchIsHeld(ProgramProcessor& processor, const std::function<void()>& call) {
+  std::packaged_task<void()> task(call);
+  std::future<void> done = task.get_future();
+  std::thread t(std::move(task));
+  const bool returned = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  const bool stillHeld = processor.switching.load() == 1;
+  processor.held.store(false);
+  t.join();
+  return returned && stillHeld;
+}
 
 TEST(ProcessThreads, AudioAgainstEditsProgramSelectionAndStateLoads) {
   auto owned = std::make_unique<ProgramProcessor>();
@@ -88,7 +103,7 @@ TEST(ProcessThreads, NoOtherProgramSwitchStartsInsideTheControllersSwitch) {
   for (Other other : {Other::ProcessingStartsWithProgramAutomation,
                       Other::SecondControllerSelection}) {
     SCOPED_TRACE(static_cast<int>(other));
-    auto owned = std::make_unique<ProgramProcessor>(std::chrono::milliseconds(100));
+    auto owned = std::make_unique<ProgramProcessor>(true);
     ProgramProcessor* processor = owned.get();
     componentImpl impl(std::move(owned));
     impl.programs = newFactoryPrograms(*processor, processor->GetParameters().get()).value();
@@ -99,19 +114,31 @@ TEST(ProcessThreads, NoOtherProgramSwitchStartsInsideTheControllersSwitch) {
 
     std::thread controller([&] { EXPECT_FALSE(impl.SetParamNormalized(3, 0.5)); });
     while (!processor->started.load()) std::this_thread::yield();
-    // The switch to program 1 is under way on the controller's thread; a switch to program 2
-    // from here must wait for it to end.
+    // The switch to program 1 is under way on the controller's thread.
     if (other == Other::ProcessingStartsWithProgramAutomation) {
-      ASSERT_FALSE(impl.SetProcessing(true));
+      // Hosts may switch processing on from the audio thread, which must never wait: processing
+      // starts at once, and a block's program change is held until the switch is done.
       hosting::ProcessBlock block(128);
       hosting::ParameterChanges changes(1, 1);
       changes.add(3, 0, 1.0);
+      EXPECT_TRUE(returnsWhileTheSwitchIsHeld(*processor, [&] {
+        EXPECT_FALSE(impl.SetProcessing(true));
+        EXPECT_FALSE(impl.Process(&block.data(128, &changes)));
+      }));
+      controller.join();
+      EXPECT_EQ(impl.programs->parameter->GetPlain(), 1);
+      changes.clear();
       EXPECT_FALSE(impl.Process(&block.data(128, &changes)));
     } else {
-      EXPECT_FALSE(impl.SetParamNormalized(3, 1.0));
+      // A second controller selection, on a main thread, waits for the first.
+      std::thread second([&] { EXPECT_FALSE(impl.SetParamNormalized(3, 1.0)); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      processor->held.store(false);
+      second.join();
+      controller.join();
     }
-    controller.join();
     EXPECT_FALSE(processor->overlapped.load());
+    EXPECT_EQ(processor->applied.load(), 2);
     EXPECT_EQ(impl.programs->parameter->GetPlain(), 2);
     ASSERT_FALSE(impl.SetProcessing(false));
   }

@@ -44,18 +44,21 @@ class Handler : public ::testing::Test {
 
 TEST_F(Handler, NotificationsReachTheCurrentHandlerOnly) {
   componentWrapper& w = *probe.wrapper;
+  ASSERT_EQ(BridgeComponentInitialize(probe.handle, nullptr), 0);
   // Without a handler they are dropped.
   w.notifyParamBeginEdit(1);
   w.notifyParamPerformEdit(1, 0.5);
   w.notifyParamEndEdit(1);
   w.notifyLatencyChanged();
+  BridgeEditControllerGetParameterCount(probe.handle);
 
   auto handler = recorder();
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
   w.notifyParamBeginEdit(1);
   w.notifyParamPerformEdit(1, 0.5);
   w.notifyParamEndEdit(1);
-  w.notifyLatencyChanged();
+  w.notifyLatencyChanged();  // told at the next main-thread moment, the end of a query
+  BridgeEditControllerGetParameterCount(probe.handle);
   EXPECT_EQ(edits(*handler), (std::vector<HandlerCall>{
                                   {.kind = Kind::BeginEdit, .id = 1},
                                   {.kind = Kind::PerformEdit, .id = 1, .value = 0.5},
@@ -186,15 +189,16 @@ TEST_F(Handler, EditorEditsAreGesturesOnTheSharedParameters) {
   EXPECT_EQ(probe.record().told, (std::vector<std::pair<uint32_t, double>>{{kMix, 1.0}}));
   EXPECT_EQ(BridgeEditControllerGetParamNormalized(probe.handle, kMix), 1.0);
 
-  // A program edit selects the program, has the host read the values the program brought, and
-  // tells the host the value.
+  // A program edit selects the program, tells the host the value, and then, the user's gesture
+  // being no host call, has the host read the values the program brought.
   handler->clear();
+  ASSERT_EQ(BridgeComponentInitialize(probe.handle, nullptr), 0);
   EXPECT_FALSE(params.PerformEdit(kProgram, 1.0));
   EXPECT_EQ(probe.record().applied, std::vector<int32_t>{2});
   EXPECT_EQ(edits(*handler), (std::vector<HandlerCall>{
+                                 {.kind = Kind::PerformEdit, .id = kProgram, .value = 1.0},
                                  {.kind = Kind::RestartComponent,
                                   .flags = Steinberg::Vst::kParamValuesChanged},
-                                 {.kind = Kind::PerformEdit, .id = kProgram, .value = 1.0},
                              }));
 }
 

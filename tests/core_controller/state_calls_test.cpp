@@ -204,8 +204,9 @@ TEST_F(StateCalls, EachCallIsReportedAndControllerLoadsAreComponentLoads) {
   EXPECT_EQ(probe.record().hostCalls[0].second.Int[0], static_cast<int64_t>(bytes.size()));
 }
 
-TEST_F(StateCalls, TheHostHearsOfALatencyChangedByALoad) {
+TEST_F(StateCalls, TheHostHearsOfALatencyChangedByALoadAtTheNextQuery) {
   auto handler = hosting::make<hosting::ComponentHandlerRecorder>();
+  ASSERT_EQ(BridgeComponentInitialize(probe.handle, nullptr), 0);
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
   probe.record().latency = 5;
   const std::vector<uint8_t> five = save();
@@ -214,11 +215,16 @@ TEST_F(StateCalls, TheHostHearsOfALatencyChangedByALoad) {
   refused.back() = kRefusedBlock;
   struct Case {
     std::vector<uint8_t> bytes;
-    size_t restarts;
+    size_t restarts;  // so far
   } cases[] = {{refused, 0}, {five, 1}, {five, 1}};
+  size_t told = 0;
   for (const Case& c : cases) {
     BridgeComponentSetState(probe.handle, stream(c.bytes).get());
-    EXPECT_EQ(handler->calls(hosting::HandlerCall::Kind::RestartComponent).size(), c.restarts);
+    // Never from inside the load: the host may hold its lock across it.
+    EXPECT_EQ(handler->calls(hosting::HandlerCall::Kind::RestartComponent).size(), told);
+    BridgeEditControllerGetParameterCount(probe.handle);
+    told = c.restarts;
+    EXPECT_EQ(handler->calls(hosting::HandlerCall::Kind::RestartComponent).size(), told);
   }
   EXPECT_EQ(probe.record().latency, 5);
 }

@@ -1,12 +1,13 @@
-// Program switches that changed the controls reach the host as restartComponent with
-// kParamValuesChanged, always from a main thread and never from the audio thread: at once for the
-// controller's own switch, by the host's run loop (offered on the component handler or the host
-// context) for switches the audio thread made, and by the next main-thread call where the host
-// offers no run loop.
+// What the instance tells the host on its own — program switches as restartComponent with
+// kParamValuesChanged — comes only on the thread that initialized the instance and never inside
+// a host call that sets something: at a tick of the host's run loop (offered on the component
+// handler or the host context), or at the end of the host's next query where it offers none.
+// A selection held while blocks have stopped lands at such a moment too.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "core/bridge/bridge.h"
@@ -58,32 +59,143 @@ std::thread::id blockOnAudioThread(Handle handle, std::vector<double> programPoi
 
 class ValuesChanged : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(probe.handle, 0u); }
+  void SetUp() override {
+    ASSERT_NE(probe.handle, 0u);
+    ASSERT_EQ(BridgeComponentInitialize(probe.handle, nullptr), 0);
+  }
   Instance probe;
 };
 
-TEST_F(ValuesChanged, TheControllersSwitchIsToldBeforeItsCallReturns) {
+TEST_F(ValuesChanged, TheControllersSwitchIsToldAtTheEndOfTheNextQueryNeverInsideASetter) {
+  const Handle h = probe.handle;
+  struct Query {
+    const char* name;
+    std::function<void()> ask;
+  } queries[] = {
+      {"getParameterCount", [h] { BridgeEditControllerGetParameterCount(h); }},
+      {"getParameterInfo",
+       [h] {
+         Steinberg::Vst::ParameterInfo info{};
+         BridgeEditControllerGetParameterInfo(h, 0, &info);
+       }},
+      {"getParamNormalized", [h] { BridgeEditControllerGetParamNormalized(h, kMix); }},
+      {"getParamStringByValue",
+       [h] {
+         char16_t text[128] = {};
+         BridgeEditControllerGetParamStringByValue(h, kMix, text, 0.5);
+       }},
+      {"getParamValueByString",
+       [h] {
+         double value = 0;
+         BridgeEditControllerGetParamValueByString(h, kProgram, u"Warm", &value);
+       }},
+      {"normalizedParamToPlain", [h] { BridgeEditControllerNormalizedParamToPlain(h, kDelay, 1); }},
+      {"plainParamToNormalized", [h] { BridgeEditControllerPlainParamToNormalized(h, kDelay, 1); }},
+  };
   auto handler = hosting::make<ComponentHandlerRecorder>();
   // The host re-reads from inside the call, as hosts do; the new program's values are in place.
   double programSeen = -1;
   handler->onRestart([&](int32_t) {
-    programSeen = BridgeEditControllerGetParamNormalized(probe.handle, kProgram);
+    programSeen = BridgeEditControllerGetParamNormalized(h, kProgram);
     Steinberg::Vst::ParameterInfo info{};
-    EXPECT_EQ(BridgeEditControllerGetParameterInfo(probe.handle, 0, &info), 0);
+    EXPECT_EQ(BridgeEditControllerGetParameterInfo(h, 0, &info), 0);
   });
+  ASSERT_EQ(BridgeEditControllerSetComponentHandler(h, handler.get()), 0);
+  const Steinberg::Vst::ProcessSetup setup = hosting::processSetup(48000, 64);
+  ASSERT_EQ(BridgeAudioSetupProcessing(h, &setup), 0);
+
+  double program = 0;
+  for (const Query& q : queries) {
+    SCOPED_TRACE(q.name);
+    handler->clear();
+    program = program == 0.5 ? 1.0 : 0.5;
+    ASSERT_EQ(BridgeEditControllerSetParamNormalized(h, kProgram, program), 0);
+    // Every setter the host may call next, holding its lock, tells nothing.
+    ASSERT_EQ(BridgeComponentSetActive(h, 1), 0);
+    ASSERT_EQ(BridgeAudioSetProcessing(h, 1), 0);
+    ASSERT_EQ(BridgeAudioSetProcessing(h, 0), 0);
+    ASSERT_EQ(BridgeComponentSetActive(h, 0), 0);
+    ASSERT_EQ(BridgeEditControllerSetComponentHandler(h, handler.get()), 0);
+    ASSERT_EQ(BridgeEditControllerSetParamNormalized(h, kMix, 0.25), 0);
+    EXPECT_TRUE(restartFlags(*handler).empty());
+    // A query on another thread is no moment: only the thread that initialized the instance is.
+    std::thread other(q.ask);
+    other.join();
+    EXPECT_TRUE(restartFlags(*handler).empty());
+
+    q.ask();
+    EXPECT_EQ(restartFlags(*handler), std::vector<int32_t>{kParamValuesChanged});
+    EXPECT_EQ(handler->threads(Kind::RestartComponent),
+              std::vector<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(programSeen, program);
+    // Told once; no switch, no restart: the current program again, an unusable value.
+    ASSERT_EQ(BridgeEditControllerSetParamNormalized(h, kProgram, program), 0);
+    ASSERT_EQ(BridgeEditControllerSetParamNormalized(h, kProgram, NAN), 1);
+    q.ask();
+    EXPECT_EQ(restartFlags(*handler).size(), 1u);
+  }
+}
+
+TEST_F(ValuesChanged, ANoticePendingAtTerminateIsDropped) {
+  auto handler = hosting::make<ComponentHandlerRecorder>();
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
-
   ASSERT_EQ(BridgeEditControllerSetParamNormalized(probe.handle, kProgram, 0.5), 0);
+  probe.wrapper->notifyLatencyChanged();
+  ASSERT_EQ(BridgeComponentTerminate(probe.handle), 0);
+  BridgeEditControllerGetParameterCount(probe.handle);
+  // Nor does it come back with a new initialize.
+  ASSERT_EQ(BridgeComponentInitialize(probe.handle, nullptr), 0);
+  BridgeEditControllerGetParameterCount(probe.handle);
+  EXPECT_TRUE(handler->calls(Kind::RestartComponent).empty());
+  ASSERT_EQ(BridgeEditControllerSetParamNormalized(probe.handle, kProgram, 1.0), 0);
+  BridgeEditControllerGetParameterCount(probe.handle);
   EXPECT_EQ(restartFlags(*handler), std::vector<int32_t>{kParamValuesChanged});
-  EXPECT_EQ(handler->threads(Kind::RestartComponent),
-            std::vector<std::thread::id>{std::this_thread::get_id()});
-  EXPECT_EQ(programSeen, 0.5);
+}
 
-  // No switch, no restart: the current program again, an unusable value, an ordinary control.
-  ASSERT_EQ(BridgeEditControllerSetParamNormalized(probe.handle, kProgram, 0.5), 0);
-  ASSERT_EQ(BridgeEditControllerSetParamNormalized(probe.handle, kProgram, NAN), 1);
-  ASSERT_EQ(BridgeEditControllerSetParamNormalized(probe.handle, kMix, 0.25), 0);
-  EXPECT_EQ(restartFlags(*handler).size(), 1u);
+TEST_F(ValuesChanged, ASelectionHeldWhileNoBlockComesLandsAtTheSecondMoment) {
+  enum class Host { StopsCallingProcess, SwitchesProcessingOff, KeepsAutomatingAProgram };
+  for (Host host :
+       {Host::StopsCallingProcess, Host::SwitchesProcessingOff, Host::KeepsAutomatingAProgram}) {
+    SCOPED_TRACE(static_cast<int>(host));
+    Instance probe;
+    ASSERT_EQ(BridgeComponentInitialize(probe.handle, nullptr), 0);
+    auto loop = hosting::make<RunLoopRecorder>();
+    auto handler = hosting::make<ComponentHandlerRecorder>(true, loop->unknown());
+    ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
+    BridgeEditControllerGetParameterCount(probe.handle);  // takes the handler's run loop
+    ASSERT_EQ(loop->timerCount(), 1);
+    startProcessing(probe.handle);
+    blockOnAudioThread(probe.handle, {});
+
+    ASSERT_EQ(BridgeEditControllerSetParamNormalized(probe.handle, kProgram, 1.0), 0);
+    if (host == Host::SwitchesProcessingOff) {
+      ASSERT_EQ(BridgeAudioSetProcessing(probe.handle, 0), 0);
+    }
+    if (host == Host::KeepsAutomatingAProgram) {
+      // While blocks carrying another program come, the selection stays held for a block
+      // without one.
+      for (int tick = 0; tick < 3; ++tick) {
+        blockOnAudioThread(probe.handle, {0.5});
+        loop->fireTimers();
+      }
+      EXPECT_EQ(probe.record().applied, std::vector<int32_t>{1});
+      probe.record().clear();
+      handler->clear();
+    } else {
+      // A block came since the moment before: it may still be under way.
+      loop->fireTimers();
+      EXPECT_TRUE(probe.record().applied.empty());
+    }
+    // No block since the moment before: blocks have stopped.
+    loop->fireTimers();
+    EXPECT_EQ(probe.record().applied, std::vector<int32_t>{2});
+    EXPECT_EQ(BridgeEditControllerGetParamNormalized(probe.handle, kProgram), 1.0);
+    EXPECT_EQ(restartFlags(*handler), std::vector<int32_t>{kParamValuesChanged});
+    // A block after it finds nothing left to apply.
+    blockOnAudioThread(probe.handle, {});
+    EXPECT_EQ(probe.record().applied, std::vector<int32_t>{2});
+    BridgeAudioSetProcessing(probe.handle, 0);
+  }
 }
 
 TEST_F(ValuesChanged, SwitchesTheAudioThreadMadeReachTheHostOnAMainThread) {
@@ -112,6 +224,9 @@ TEST_F(ValuesChanged, SwitchesTheAudioThreadMadeReachTheHostOnAMainThread) {
                   probe.handle, c.route == Route::ContextRunLoop ? loop->unknown() : nullptr),
               0);
     ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
+    // setComponentHandler is a setter too: the handler's run loop is taken at the next moment.
+    EXPECT_EQ(loop->timerCount(), c.route == Route::ContextRunLoop ? 1 : 0);
+    BridgeEditControllerGetParameterCount(probe.handle);
     EXPECT_EQ(loop->timerCount(), c.route == Route::NextMainThreadCall ? 0 : 1);
 
     startProcessing(probe.handle);
@@ -148,6 +263,7 @@ TEST_F(ValuesChanged, AnAudioThreadSwitchingOnAndOnIsToldOnlyFromTheMainThread) 
   auto loop = hosting::make<RunLoopRecorder>();
   auto handler = hosting::make<ComponentHandlerRecorder>(true, loop->unknown());
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
+  BridgeEditControllerGetParameterCount(probe.handle);  // takes the handler's run loop
   startProcessing(probe.handle);
   std::atomic<bool> done{false};
   std::thread audio([&] {
@@ -182,12 +298,14 @@ TEST_F(ValuesChanged, AnAudioThreadSwitchingOnAndOnIsToldOnlyFromTheMainThread) 
 TEST_F(ValuesChanged, TerminateAndTheFinalReleaseGiveTheRunLoopBack) {
   auto loop = hosting::make<RunLoopRecorder>();
   auto handler = hosting::make<ComponentHandlerRecorder>(true, loop->unknown());
-  ASSERT_EQ(BridgeComponentInitialize(probe.handle, nullptr), 0);
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
+  EXPECT_EQ(loop->timerCount(), 0);
+  BridgeEditControllerGetParameterCount(probe.handle);
   ASSERT_EQ(loop->timerCount(), 1);
   // A second handler with a run loop does not add a second timer.
   auto second = hosting::make<ComponentHandlerRecorder>(true, loop->unknown());
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, second.get()), 0);
+  BridgeEditControllerGetParameterCount(probe.handle);
   EXPECT_EQ(loop->timerCount(), 1);
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, handler.get()), 0);
   EXPECT_EQ(loop->calls().front().argument, 50);

@@ -1,6 +1,6 @@
 // Where the host offers no run loop (as on macOS), the UI timer on the platform's main run loop
 // tells the host of the audio thread's program switches; a host run loop offered later takes its
-// place. On the simulated platform's main loop.
+// place at the next tick. On the simulated platform's main loop.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -48,6 +48,7 @@ TEST(ValuesChangedUiTimer, TellsTheHostFromThePlatformsMainLoop) {
   auto loop = hosting::make<hosting::RunLoopRecorder>();
   auto linuxHandler = hosting::make<hosting::ComponentHandlerRecorder>(true, loop->unknown());
   ASSERT_EQ(BridgeEditControllerSetComponentHandler(probe.handle, linuxHandler.get()), 0);
+  ASSERT_TRUE(sim::runMainLoop(0.2));  // the handler's run loop is taken at the next moment
   EXPECT_EQ(sim::scheduledTimers(), 0u);
   EXPECT_EQ(loop->timerCount(), 1);
   ASSERT_EQ(BridgeAudioSetProcessing(probe.handle, 0), 0);

@@ -68,8 +68,9 @@ Error componentImpl::SetProcessing(bool state) {
   if (auto* hook = dynamic_cast<plugin::ProcessingStateProcessor*>(processor_.get())) {
     if (Error e = hook->SetProcessing(state)) return e;
   }
-  // The program mark is set before processing goes on and cleared after it went off, so the
-  // controller never applies a program while a block might.
+  // The program mark is set before processing goes on and cleared after it went off, so a
+  // selection made meanwhile is held for the blocks. It never waits: a switch under way keeps
+  // the switching bit, and blocks hold their own program changes until it is done.
   if (state && programs) programs->markProcessing(true);
   processing.store(state, std::memory_order_seq_cst);
   if (!state && programs) programs->markProcessing(false);

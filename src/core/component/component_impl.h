@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -102,8 +103,8 @@ class componentImpl final : public Component {
   uint32_t GetTailSamples() override;
   // Re-initialises the processor and publishes a new context; never while a block runs.
   Error SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) override;
-  // The host's processing-switch thread (main or audio thread), outside any block. Turning on
-  // waits for a program switch the controller has under way, so the two never overlap.
+  // The host's processing-switch thread (main or audio thread), outside any block. Never waits:
+  // a program switch the controller has under way hands over to the blocks after it.
   Error SetProcessing(bool state) override;
   // Audio thread, one block at a time, inside a bridge entry (a reading of the handle table,
   // which keeps the block's resources alive); takes no lock, allocates and frees nothing.
@@ -123,17 +124,21 @@ class componentImpl final : public Component {
   double GetParamNormalized(uint32_t id) override;
   Error SetParamNormalized(uint32_t id, double normalized) override;
 
-  // State (state.cpp); main thread.
+  // State (state.cpp); main thread. No program switch runs while a state is saved or loaded,
+  // so its values and its program agree.
   Result<std::vector<uint8_t>> GetState() override;
   Error SetState(std::span<const uint8_t> bytes) override;
 
-  // Telling the host about program switches (values_changed.cpp). Tells the host through its
-  // component handler, outside every lock, when a switch changed the controls since it was last
-  // told; nothing while a telling is under way (the host may call back). Main thread, never the
-  // audio thread.
-  void deliverValuesChanged();
-  // The host gave a new component handler (may be null): its run loop, when it offers one,
-  // becomes the route on which switches made by the audio thread reach the host. Main thread.
+  // A main-thread moment (host_notices.cpp): on the thread that initialized the instance, and
+  // never inside a host call that sets something, a held program selection whose blocks have
+  // stopped is applied and the host is told what changed since it was last told — program
+  // switches (restartComponent with kParamValuesChanged) and latency changes. The moments are
+  // the ticks of the instance's main-thread route and the ends of the controller's queries.
+  // Nothing on any other thread, after terminate, or inside a moment already under way (the
+  // host may call back). Where the host offers no run loop and makes no query, the notice waits.
+  void mainThreadMoment();
+  // The host gave a new component handler (may be null): its run loop, when it offers one, is
+  // taken at the next moment, since setComponentHandler is a setter too. Main thread.
   void componentHandlerChanged(Steinberg::FUnknown* handler);
 
   plugin::Processor* processor() const { return processor_.get(); }
@@ -149,6 +154,9 @@ class componentImpl final : public Component {
   // The bus configuration stored by initialize, else the processor's own.
   std::shared_ptr<bus::Configuration> busesOrProcessor() const;
 
+  // GetParameterInfo before its moment.
+  Result<Steinberg::Vst::ParameterInfo> parameterInfo(int32_t index);
+
   // The block path (process_block.cpp, process_chunks.cpp); audio thread.
   // Maps the host's channels onto the buses for a block of n samples, afresh.
   void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data, int32_t n);
@@ -157,6 +165,10 @@ class componentImpl final : public Component {
   void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,
                     int32_t end);
   void applyGroup(const processResources& res, std::span<const process::ParameterChange> group);
+  // A group that switches programs (program_group.cpp).
+  void applyProgramGroup(const processResources& res,
+                         std::span<const process::ParameterChange> group);
+  void applyControlChange(const processResources& res, const process::ParameterChange& c);
   param::Parameter* findParameter(const processResources& res, uint32_t id) const;
 
   void observeHostCall(std::string_view method, std::array<int64_t, 3> ints, double value);
@@ -191,13 +203,29 @@ class componentImpl final : public Component {
   // Serialises setActive, terminate and setupProcessing.
   std::mutex mu;
 
-  // Main thread: the route that delivers switches the audio thread made, started by initialize
-  // and a component handler, stopped by terminate (values_changed.cpp).
-  void startValuesChangedRoute(Steinberg::FUnknown* hostContext);
-  // The route's tick: delivers for the instance the handle names, if it still lives.
-  static void valuesChangedTick(uintptr_t handle);
-  std::atomic<bool> deliveringValuesChanged{false};
-  mainThreadRoute valuesChangedRoute{&componentImpl::valuesChangedTick};
+  // Main thread: the route that ticks main-thread moments, started by initialize and a
+  // component handler, stopped by terminate (host_notices.cpp).
+  void startMainThreadRoute(Steinberg::FUnknown* hostContext);
+  // Ends the moments: pending notices are dropped. Terminate.
+  void closeMainThreadMoments();
+  // Whether the instance ever has something to tell the host on its own.
+  bool tellsHost() const;
+  // The route's tick: a moment for the instance the handle names, if it still lives.
+  static void mainThreadTick(uintptr_t handle);
+  // The query's answer, after a moment at its end.
+  template <class T>
+  T atEndOfQuery(T answer) {
+    mainThreadMoment();
+    return answer;
+  }
+  // The thread that initialized the instance: the host's UI thread.
+  std::atomic<std::thread::id> uiThread{};
+  std::atomic<bool> momentsOpen{false};
+  std::atomic<bool> inMoment{false};
+  std::atomic<bool> handlerRunLoopWanted{false};
+  // Blocks counted by the program step at the previous moment. Moments only.
+  uint32_t blocksAtLastMoment = 0;
+  mainThreadRoute route{&componentImpl::mainThreadTick};
 };
 
 }  // namespace kestle::core

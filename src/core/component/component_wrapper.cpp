@@ -65,6 +65,15 @@ void componentWrapper::notifyParamEndEdit(uint32_t id) {
 }
 
 void componentWrapper::notifyLatencyChanged() {
+  latencyChanged.store(true, std::memory_order_release);
+}
+
+bool componentWrapper::takeLatencyChanged() {
+  return latencyChanged.load(std::memory_order_acquire) &&
+         latencyChanged.exchange(false, std::memory_order_acq_rel);
+}
+
+void componentWrapper::tellLatencyChanged() {
   withHandler([](auto* h) { abi::componentHandler_latencyChanged(h); });
 }
 

@@ -52,11 +52,16 @@ class componentWrapper : public std::enable_shared_from_this<componentWrapper> {
   void notifyParamBeginEdit(uint32_t id);
   void notifyParamPerformEdit(uint32_t id, double normalized);
   void notifyParamEndEdit(uint32_t id);
-  // Asks the host to query the latency again (restartComponent with kLatencyChanged). Main
-  // thread.
+  // Marks that the latency changed. The host is asked to query it again (restartComponent with
+  // kLatencyChanged) at the instance's next main-thread moment, never from here: the processor
+  // may notice the change inside a host call. Any thread.
   void notifyLatencyChanged();
+  // Whether the latency changed since the last call, clearing the mark. Any thread.
+  bool takeLatencyChanged();
+  // restartComponent with kLatencyChanged. Main thread, at a main-thread moment.
+  void tellLatencyChanged();
   // Asks the host to read every parameter value again (restartComponent with
-  // kParamValuesChanged). Main thread, never the audio thread.
+  // kParamValuesChanged). Main thread, at a main-thread moment.
   void notifyParamValuesChanged();
   // Flags the host's project as modified through IComponentHandler2::setDirty.
   // vst3::ErrNotImplemented without a handler, without IComponentHandler2, or when the host
@@ -68,6 +73,7 @@ class componentWrapper : public std::enable_shared_from_this<componentWrapper> {
   template <class F>
   void withHandler(F&& call);
 
+  std::atomic<bool> latencyChanged{false};
   Steinberg::Vst::IComponentHandler* componentHandler = nullptr;
   std::shared_mutex handlerMu;
 };

@@ -39,6 +39,9 @@ Error editGestures::PerformEdit(uint32_t id, double normalized) const {
   const double value = param::clamp01(normalized);
   if (Error e = w->component->SetParamNormalized(id, value)) return e;
   w->notifyParamPerformEdit(id, value);
+  // The user's gesture, on the UI thread and inside no host call: the host may hear at once of
+  // a program switch the edit made.
+  if (auto* impl = dynamic_cast<componentImpl*>(w->component.get())) impl->mainThreadMoment();
   return Error();
 }
 

@@ -2,6 +2,9 @@
 // controller and the audio thread.
 #include "core/component/factory_programs.h"
 
+#include <chrono>
+#include <thread>
+
 #include "framework/param/builder.h"
 #include "framework/param/parameter.h"
 #include "support/format.h"
@@ -59,30 +62,53 @@ bool factoryPrograms::takeSwitched() {
          switched.exchange(false, std::memory_order_acq_rel);
 }
 
+namespace {
+
+// A main thread's wait for a switch under way on another thread; switches are short.
+void pauseForSwitch() {
+  std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+}  // namespace
+
+bool factoryPrograms::tryBeginSwitch() {
+  int32_t word = selection.load(std::memory_order_acquire);
+  while ((word & kSwitchingBit) == 0) {
+    if (selection.compare_exchange_weak(word, word | kSwitchingBit, std::memory_order_acq_rel)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void factoryPrograms::endSwitch() {
+  selection.fetch_and(~kSwitchingBit, std::memory_order_acq_rel);
+}
+
+factoryPrograms::exclusiveSwitch::exclusiveSwitch(factoryPrograms& programs) : programs_(programs) {
+  while (!programs_.tryBeginSwitch()) pauseForSwitch();
+}
+
+factoryPrograms::exclusiveSwitch::~exclusiveSwitch() {
+  programs_.endSwitch();
+}
+
 Error factoryPrograms::selectFromController(double normalized) {
   std::optional<int32_t> program = index(normalized);
   if (!program) return vst3::ErrInvalidArgument;
   int32_t word = selection.load(std::memory_order_acquire);
   for (;;) {
-    if (word & kSwitchingBit) {
-      selection.wait(word, std::memory_order_acquire);
+    if (word & kProcessingBit) {
+      // Blocks own program switches now: the next one picks this up, or a main-thread moment
+      // once blocks have stopped.
+      const int32_t held = (word & (kProcessingBit | kSwitchingBit)) | (*program + 1);
+      if (selection.compare_exchange_weak(word, held, std::memory_order_acq_rel)) return Error();
+    } else if (word & kSwitchingBit) {
+      pauseForSwitch();
       word = selection.load(std::memory_order_acquire);
-    } else if (word & kProcessingBit) {
-      // The audio thread owns program switches now; it picks this one up at its next block.
-      if (selection.compare_exchange_weak(word, kProcessingBit | (*program + 1),
-                                          std::memory_order_acq_rel)) {
-        return Error();
-      }
     } else if (selection.compare_exchange_weak(word, kSwitchingBit, std::memory_order_acq_rel)) {
-      // Dropping any pending selection; processing cannot start until the switch is done, so
-      // the mark goes on every way out, also when the effect's switch fails unexpectedly.
-      struct switchDone {
-        std::atomic<int32_t>& selection;
-        ~switchDone() {
-          selection.fetch_and(~kSwitchingBit, std::memory_order_acq_rel);
-          selection.notify_all();
-        }
-      } done{selection};
+      // Dropping any pending selection.
+      const switchEnd done{*this};
       applyIndex(*program);
       return Error();
     }
@@ -91,6 +117,7 @@ Error factoryPrograms::selectFromController(double normalized) {
 
 void factoryPrograms::applyHeld(int32_t word, std::span<const process::ParameterChange> changes) {
   const int32_t pending = word & kPendingMask;
+  const int32_t kept = word & (kProcessingBit | kSwitchingBit);
   bool otherProgram = false;
   for (const process::ParameterChange& change : changes) {
     if (change.ParamID != list.ParameterID) continue;
@@ -98,31 +125,82 @@ void factoryPrograms::applyHeld(int32_t word, std::span<const process::Parameter
     if (!program) continue;
     if (*program + 1 == pending) {
       // The host echoed the selection; the change applies it at its own sample.
-      selection.compare_exchange_strong(word, word & kProcessingBit, std::memory_order_acq_rel);
+      selection.compare_exchange_strong(word, kept, std::memory_order_acq_rel);
       return;
     }
     otherProgram = true;
   }
-  if (otherProgram) return;
-  if (selection.compare_exchange_strong(word, word & kProcessingBit, std::memory_order_acq_rel)) {
+  if (otherProgram) {
+    // A later program change of the host's own supersedes one an earlier block had to hold; a
+    // controller's selection waits for a block without one.
+    if (word & kFromBlockBit)
+      selection.compare_exchange_strong(word, kept, std::memory_order_acq_rel);
+    return;
+  }
+  // A main thread switching lands the selection itself, or leaves it to the next block.
+  if (word & kSwitchingBit) return;
+  if (selection.compare_exchange_strong(word, (word & kProcessingBit) | kSwitchingBit,
+                                        std::memory_order_acq_rel)) {
+    const switchEnd done{*this};
     applyIndex(pending - 1);
   }
 }
 
-void factoryPrograms::markProcessing(bool on) {
-  if (!on) {
-    selection.fetch_and(~kProcessingBit, std::memory_order_acq_rel);
-    return;
+bool factoryPrograms::switchesIn(std::span<const process::ParameterChange> group) const {
+  const double current = parameter->GetPlain();
+  for (const process::ParameterChange& change : group) {
+    if (change.ParamID != list.ParameterID) continue;
+    std::optional<int32_t> program = index(change.Value);
+    if (program && static_cast<double>(*program) != current) return true;
   }
+  return false;
+}
+
+void factoryPrograms::applyFromBlock(int32_t program) {
   int32_t word = selection.load(std::memory_order_acquire);
   for (;;) {
-    if (word & kSwitchingBit) {
-      selection.wait(word, std::memory_order_acquire);
-      word = selection.load(std::memory_order_acquire);
-    } else if (selection.compare_exchange_weak(word, word | kProcessingBit,
-                                               std::memory_order_acq_rel)) {
+    if ((word & kSwitchingBit) == 0) {
+      // A controller's selection stays held, for a block without program changes.
+      const int32_t switching =
+          ((word & kFromBlockBit) ? word & kProcessingBit : word) | kSwitchingBit;
+      if (selection.compare_exchange_weak(word, switching, std::memory_order_acq_rel)) {
+        const switchEnd done{*this};
+        applyIndex(program);
+        return;
+      }
+    } else if ((word & kPendingMask) != 0 && (word & kFromBlockBit) == 0) {
+      return;  // the controller's selection, held, decides the program after this one
+    } else {
+      const int32_t held =
+          (word & (kProcessingBit | kSwitchingBit)) | kFromBlockBit | (program + 1);
+      if (selection.compare_exchange_weak(word, held, std::memory_order_acq_rel)) return;
+    }
+  }
+}
+
+void factoryPrograms::landHeld(uint32_t& blocksSeen) {
+  const uint32_t now = blocks.load(std::memory_order_acquire);
+  const bool blocksStopped = now == blocksSeen;
+  blocksSeen = now;
+  if (!blocksStopped) return;
+  int32_t word = selection.load(std::memory_order_acquire);
+  for (;;) {
+    const int32_t pending = word & kPendingMask;
+    if (pending == 0 || (word & kSwitchingBit)) return;
+    if (selection.compare_exchange_weak(word, (word & kProcessingBit) | kSwitchingBit,
+                                        std::memory_order_acq_rel)) {
+      const switchEnd done{*this};
+      applyIndex(pending - 1);
       return;
     }
+  }
+}
+
+void factoryPrograms::markProcessing(bool on) {
+  if (on) {
+    selection.fetch_or(kProcessingBit, std::memory_order_acq_rel);
+  } else {
+    selection.fetch_and(~kProcessingBit, std::memory_order_acq_rel);
   }
 }
 

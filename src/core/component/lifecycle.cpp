@@ -13,14 +13,13 @@ Error componentImpl::Initialize(void* hostContext) {
   if (!processor_) return ErrNoProcessor;
   if (Error e = processor_->Initialize(kInitialSampleRate, maxBlockSize.load())) return e;
   busConfig.store(processor_->GetBuses());
-  startValuesChangedRoute(static_cast<Steinberg::FUnknown*>(hostContext));
+  startMainThreadRoute(static_cast<Steinberg::FUnknown*>(hostContext));
   return Error();
 }
 
 Error componentImpl::Terminate() {
   reportHostCall("IComponent.terminate");
-  // The host's run loop may go with the host's side of the instance.
-  valuesChangedRoute.stop();
+  closeMainThreadMoments();
   auto* terminating = dynamic_cast<plugin::TerminatingProcessor*>(processor_.get());
   if (!terminating) return Error();
   std::lock_guard lock(mu);
@@ -43,7 +42,6 @@ Error componentImpl::SetIOMode(int32_t mode) {
 
 Error componentImpl::SetActive(bool state) {
   reportHostCall("IComponent.setActive", {state ? 1 : 0, 0, 0});
-  deliverValuesChanged();
   std::lock_guard lock(mu);
   active = state;
   if (!state) {

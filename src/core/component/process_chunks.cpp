@@ -106,26 +106,24 @@ param::Parameter* componentImpl::findParameter(const processResources& res, uint
 
 void componentImpl::applyGroup(const processResources& res,
                                std::span<const process::ParameterChange> group) {
-  // Programs first, so a control's automation at the same sample overrides what the program
-  // brought.
-  const uint32_t programID = programs ? programs->list.ParameterID : 0;
-  if (programs) {
-    for (const process::ParameterChange& c : group) {
-      if (c.ParamID != programID) continue;
-      if (std::optional<int32_t> program = programs->index(c.Value)) {
-        programs->applyIndex(*program);
-      }
-    }
+  if (programs && programs->switchesIn(group)) {
+    applyProgramGroup(res, group);
+    return;
   }
   for (const process::ParameterChange& c : group) {
-    if (programs && c.ParamID == programID) continue;
-    // The context's registry is the processor's, so one lookup serves both steps.
-    param::Parameter* p = findParameter(res, c.ParamID);
-    if (!p) continue;
-    p->SetNormalized(c.Value);
-    if (automation && param::isFinite(c.Value)) {
-      automation->AutomationParameterChanged(c.ParamID, param::clamp01(c.Value));
-    }
+    if (programs && c.ParamID == programs->list.ParameterID) continue;
+    applyControlChange(res, c);
+  }
+}
+
+void componentImpl::applyControlChange(const processResources& res,
+                                       const process::ParameterChange& c) {
+  // The context's registry is the processor's, so one lookup serves both steps.
+  param::Parameter* p = findParameter(res, c.ParamID);
+  if (!p) return;
+  p->SetNormalized(c.Value);
+  if (automation && param::isFinite(c.Value)) {
+    automation->AutomationParameterChanged(c.ParamID, param::clamp01(c.Value));
   }
 }
 

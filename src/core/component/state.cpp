@@ -1,5 +1,7 @@
 // Framework core: componentImpl's state calls. A new state manager is built for every save and
 // load, over the processor's registry and, for a stateful processor, its custom block.
+#include <optional>
+
 #include "core/component/component_impl.h"
 #include "framework/state/manager.h"
 #include "support/format.h"
@@ -24,6 +26,10 @@ Result<state::Manager> stateManager(const componentImpl& c) {
 
 Result<std::vector<uint8_t>> componentImpl::GetState() {
   reportHostCall("IComponent.getState");
+  // A switch between the values and the program block would save the values of one program
+  // as current under another.
+  std::optional<factoryPrograms::exclusiveSwitch> noSwitch;
+  if (programs) noSwitch.emplace(*programs);
   Result<state::Manager> manager = stateManager(*this);
   if (!manager) return errorf("get component state: %w", manager.error());
   MemoryWriter out;
@@ -33,6 +39,8 @@ Result<std::vector<uint8_t>> componentImpl::GetState() {
 
 Error componentImpl::SetState(std::span<const uint8_t> bytes) {
   reportHostCall("IComponent.setState", {static_cast<int64_t>(bytes.size()), 0, 0});
+  std::optional<factoryPrograms::exclusiveSwitch> noSwitch;
+  if (programs) noSwitch.emplace(*programs);
   Result<state::Manager> manager = stateManager(*this);
   if (!manager) return errorf("set component state: %w", manager.error());
   MemoryReader in(bytes);
