@@ -12,10 +12,15 @@
 //     T* old = published.exchange(next, std::memory_order_seq_cst);  // unpublish first
 //     reclaimer.retire(std::unique_ptr<T>(old));                      // then hand it over
 //     reclaimer.reclaim(Reclaimer::kPatience);                         // free what may go
-// An object handed to retire is dropped on a writer thread, inside retire or a later reclaim,
-// once every section that began before it was retired has ended. Sections may nest; a writer may
-// itself be inside a section (it then just cannot free what that section may see, and leaves it
-// for a later call).
+// retire frees nothing, so it may be called under a lock. reclaim runs the destructors of what
+// may go, so it is called outside every lock. Sections may nest; a writer may itself be inside a
+// section. It then never waits (its own section would keep the grace period from ending) and
+// leaves what it retired to a later reclaim.
+//
+// When a retired object goes: once every section that began before it was retired has ended,
+// at the first reclaim after that which finds the grace period over — the writer's own wait,
+// the next writer, the next main-thread moment of whoever owns the reclaimer, or its
+// destruction. See reclaimer.cpp for why no reader ever sees a freed object.
 #pragma once
 
 #include <array>
@@ -31,9 +36,9 @@ namespace kestle {
 
 class Reclaimer {
  public:
-  // How long a writer waits by default for sections that may still see what it retired. A block
-  // or a host call lasts far less; a writer nested in a section of its own gives up after this
-  // and leaves the object to a later writer.
+  // How long a writer waits by default for sections that may still see what it retired. A grace
+  // period lasts about two of the longest sections running (a block or a host call); this is
+  // only the limit for a reader that stalls.
   static constexpr std::chrono::milliseconds kPatience{50};
 
   Reclaimer() = default;
@@ -42,15 +47,13 @@ class Reclaimer {
   // Drops everything still retired; no section may be running.
   ~Reclaimer() = default;
 
-  // A read section. Wait-free: entering is one load and one atomic increment, leaving one atomic
-  // decrement. Any thread.
+  // A read section. Wait-free: entering is two loads, one atomic increment and a store to the
+  // thread's own list of sections; leaving, an atomic decrement and that store. A section ends
+  // on the thread that began it. Any thread.
   class Section {
    public:
-    explicit Section(const Reclaimer& r) noexcept
-        : count_(&r.readers_[r.epoch_.load(std::memory_order_seq_cst) & 1].n) {
-      count_->fetch_add(1, std::memory_order_seq_cst);
-    }
-    ~Section() { count_->fetch_sub(1, std::memory_order_release); }
+    explicit Section(const Reclaimer& r) noexcept;
+    ~Section();
     Section(const Section&) = delete;
     Section& operator=(const Section&) = delete;
 
@@ -62,12 +65,16 @@ class Reclaimer {
     }
 
    private:
+    friend class Reclaimer;
+    const Reclaimer* owner_;
     std::atomic<int64_t>* count_;
+    // The section this thread began before this one and has not ended yet.
+    Section* outer_;
   };
 
   // Takes an object no reader can reach any more: every pointer to it was already replaced
-  // (with a seq_cst store or exchange). Frees nothing itself; call reclaim. Any thread but the
-  // audio thread.
+  // (with a seq_cst store or exchange). Frees nothing, so a caller may hold locks. Any thread
+  // but the audio thread.
   void retire(std::shared_ptr<const void> object);
   template <class T>
   void retire(std::unique_ptr<T> object) {
@@ -75,12 +82,16 @@ class Reclaimer {
   }
 
   // Drops the retired objects that no running section can see, waiting (yielding) up to
-  // `patience` for the sections that still might. Answers how many objects are left. Any thread
-  // but the audio thread; the objects' destructors run here, outside every lock.
+  // `patience` for the sections that still might — but not at all when this thread is inside a
+  // section of this reclaimer. Answers how many objects are left. Any thread but the audio
+  // thread, outside every lock: the objects' destructors run here.
   size_t reclaim(std::chrono::nanoseconds patience = {});
 
   // Objects retired and not yet dropped. Any thread.
   size_t pending() const;
+
+  // Whether this thread is inside a section of this reclaimer. Any thread.
+  bool inSectionOnThisThread() const noexcept;
 
  private:
   struct retiredObject {
@@ -89,12 +100,13 @@ class Reclaimer {
     uint8_t clear = 0;
   };
 
-  // One pass: switches new sections to the other slot, marks the slots seen empty, and moves
-  // the objects both slots have cleared into `free`. Holds mu_.
+  // One pass: marks the slots seen empty, moves the objects both slots have cleared into
+  // `free`, and sends new sections to the other slot once the one they left has drained.
+  // Holds mu_.
   void pass(std::vector<retiredObject>& free);
 
-  // Sections enter the slot of the current epoch; a writer moves the epoch so that the other
-  // slot can drain even while sections keep coming.
+  // Sections enter the slot of the current epoch. Moved only under mu_, and only once the slot
+  // it sends new sections to was seen empty.
   std::atomic<uint64_t> epoch_{0};
   struct alignas(64) counter {
     std::atomic<int64_t> n{0};

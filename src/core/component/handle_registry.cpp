@@ -16,6 +16,28 @@ void retireBehindEntries(std::shared_ptr<const void> replaced) {
   componentTable().retire(std::move(replaced));
 }
 
+size_t reclaimBehindEntries(std::chrono::nanoseconds patience) {
+  return componentTable().reclaim(patience);
+}
+
+size_t pendingBehindEntries() {
+  return componentTable().pending();
+}
+
+void skipHandlesTo(Handle next) {
+  componentTable().skipTo(next);
+}
+
+namespace {
+
+// What is still retired when the module is unloaded or the process ends goes with it; the table
+// itself stays for calls from the host's own static destructors.
+struct reclaimAtExit {
+  ~reclaimAtExit() { reclaimBehindEntries(Reclaimer::kPatience); }
+} atExit;
+
+}  // namespace
+
 std::shared_ptr<componentWrapper> lookupComponent(Handle handle) {
   componentReading reading;
   componentWrapper* w = reading.find(handle);

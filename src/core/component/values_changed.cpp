@@ -49,6 +49,8 @@ void componentImpl::valuesChangedTick(uintptr_t handle) {
       impl->deliverValuesChanged();
     }
   });
+  // Every route's tick is also the main-thread moment that frees what entries left behind.
+  recoverPanic("reclaimBehindEntries", [] { reclaimBehindEntries(); });
 }
 
 }  // namespace kestle::core
