@@ -95,9 +95,9 @@ class HandleTable {
 
   // Removes a handle's object and answers it; null when the handle names no live object. Once
   // removed, no new Reading finds it; the table's own reference goes once the Readings that
-  // could have found it have ended: waiting up to Reclaimer::kPatience for them, or not at all
-  // inside a Reading of this table, where it is left to a later writer or reclaim. Any thread
-  // but the audio thread, outside every lock.
+  // could have found it have ended. Never waits for them: what they may still hold goes here
+  // when none runs, else at a later writer or reclaim. Any thread but the audio thread, outside
+  // every lock.
   std::shared_ptr<T> remove(Handle handle) {
     std::shared_ptr<T> value;
     {
@@ -117,7 +117,7 @@ class HandleTable {
         reclaimer_.retire(std::unique_ptr<leaf>(l));
       }
     }
-    reclaimer_.reclaim(Reclaimer::kPatience);
+    reclaimer_.reclaim();
     return value;
   }
 

@@ -36,9 +36,10 @@ namespace kestle {
 
 class Reclaimer {
  public:
-  // How long a writer waits by default for sections that may still see what it retired. A grace
-  // period lasts about two of the longest sections running (a block or a host call); this is
-  // only the limit for a reader that stalls.
+  // The longest a writer that wants its object gone before it returns waits for the sections
+  // that may still see it. A grace period lasts until the sections then running have ended twice
+  // over (blocks, host calls): microseconds on an idle machine, a scheduler period or two when
+  // readers are preempted inside their sections. Writers on a host's main thread do not wait.
   static constexpr std::chrono::milliseconds kPatience{50};
 
   Reclaimer() = default;

@@ -85,7 +85,7 @@ TEST(HandleTable, AReadingKeepsARemovedObjectAliveUntilItEnds) {
     EXPECT_EQ(p->magic, thing::kAlive);
   });
   while (!found) std::this_thread::yield();
-  EXPECT_NE(table.remove(h), nullptr);  // waits its patience for the reader, then leaves it
+  EXPECT_NE(table.remove(h), nullptr);  // leaves it to the reader
   EXPECT_FALSE(weak.expired());
   release = true;
   reader.join();

@@ -43,8 +43,7 @@ int32_t BridgeAudioSetupProcessing(Handle handle, const Steinberg::Vst::ProcessS
         return codeOf(w.component->SetupProcessing(setup));
       });
   // The context the setup replaced goes now, outside the instance's lock and the entry's reading.
-  recoverPanic("BridgeAudioSetupProcessing",
-               [] { reclaimBehindEntries(Reclaimer::kPatience); });
+  recoverPanic("BridgeAudioSetupProcessing", [] { reclaimBehindEntries(); });
   return code;
 }
 

@@ -41,9 +41,9 @@ Handle registerComponent(std::shared_ptr<componentWrapper> wrapper);
 // Any thread but the audio thread (final release), outside every lock. The wrapper that was
 // registered, now removed; null for a handle that names no live instance. A freed slot is never
 // filled again. The table's hold on the wrapper ends once no reading that could have found it
-// runs: this call waits for that up to Reclaimer::kPatience, except inside an entry (a host
-// releasing from a callback), where it returns at once and the wrapper goes by the bound of
-// reclaimBehindEntries.
+// runs. This call never waits for those readings (blocks of other instances on other threads,
+// or the caller's own entry when a host releases from a callback): with none running the table
+// lets go here, otherwise by the bound of reclaimBehindEntries.
 std::shared_ptr<componentWrapper> unregisterComponent(Handle handle);
 // Any thread but the audio thread. Takes something an instance replaced that a bridge entry may
 // still be using (already unpublished with a seq_cst store); it goes at the next
@@ -52,11 +52,12 @@ std::shared_ptr<componentWrapper> unregisterComponent(Handle handle);
 void retireBehindEntries(std::shared_ptr<const void> replaced);
 // Any thread but the audio thread, outside every lock: a moment to free what instances and the
 // registry retired, once no entry can still use it. Waits up to `patience` for entries still
-// running, unless this thread is inside an entry itself. Answers how many objects are left.
+// running, unless this thread is inside an entry itself; the moments below never wait. Answers
+// how many objects are left.
 //
 // The bound: a retired object goes at the first of these after every entry that began before
-// its retirement has ended — the grace period, about two of the longest entries then running,
-// such as a block —
+// its retirement has ended — the grace period: two drains of the entries then running, such as
+// blocks, a drain ending once each of them has —
 //   - a tick of any instance's main-thread route (host run loop or UI timer, every 50 ms);
 //   - the end of the next processing setup on the main thread;
 //   - the next instance creation or final release;
