@@ -110,7 +110,8 @@ void BM_ReleaseUnderLoad(benchmark::State& state) {
     audio.push_back(std::make_unique<audioThread>(factory, stop, ready));
   }
   while (ready.load() < static_cast<int>(threads)) std::this_thread::yield();
-  const bool allProcessing = std::all_of(audio.begin(), audio.end(), [](auto& a) { return a->ok(); });
+  const bool allProcessing =
+      std::all_of(audio.begin(), audio.end(), [](auto& a) { return a->ok(); });
 
   std::vector<double> releases;
   for (auto _ : state) {
@@ -125,8 +126,7 @@ void BM_ReleaseUnderLoad(benchmark::State& state) {
     instance->component()->setActive(false);
     const clock_type::time_point start = clock_type::now();
     instance.reset();  // terminate and the final release
-    const double ms =
-        std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+    const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
     state.SetIterationTime(ms / 1000);
     releases.push_back(ms);
   }
@@ -176,8 +176,7 @@ void BM_GracePeriodUnderLoad(benchmark::State& state) {
     const clock_type::time_point start = clock_type::now();
     reclaimer.retire(std::make_unique<int>(0));
     const size_t left = reclaimer.reclaim(kestle::Reclaimer::kPatience);
-    const double ms =
-        std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+    const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
     state.SetIterationTime(ms / 1000);
     graces.push_back(left == 0 ? ms : kLimitMs);
   }

@@ -1,24 +1,5 @@
-// Support: the reclaimer's sections and its writer side.
-//
-// Why no reader ever sees a freed object: a section counts itself in a slot before it loads a
-// published pointer, and a writer unpublishes before it retires; all of these are sequentially
-// consistent. A section that could still see an object therefore shows in its slot's count
-// whenever a writer reads that count after the retirement, and a count is the number of
-// sections inside that slot, never less. An object goes only after both slots were each seen at
-// zero after it was retired, so every section that could see it has ended, and its decrement
-// (a release) happens before the destructor (the count was read with seq_cst). This holds for
-// any epoch and any interleaving: the epoch decides nothing about safety.
-//
-// Why a grace period ends under load: new sections enter the slot of the current epoch, so the
-// other (old) slot only loses sections. A pass that sees the old slot empty marks it and only
-// then moves the epoch, which turns the slot just left into the old one. Every retired object
-// is thus freed by the second pass that finds the old slot empty: about two of the longest
-// sections after the retirement, whatever the number of readers. A thread that read the epoch
-// just before a move and counts itself just after lands in the old slot once; it holds the
-// drain up by its one section.
-//
-// A writer inside a section of its own keeps its slot above zero, so it must not wait for that
-// slot; sections on each thread form a list, through which a writer sees its own.
+// Support: the reclaimer's sections and its writer side. Why it is safe and why grace periods
+// end under load: reclaimer.h.
 #include "support/reclaimer.h"
 
 #include <thread>

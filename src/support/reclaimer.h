@@ -5,7 +5,7 @@
 //
 // Use:
 //   Readers (any thread, the audio thread included; wait-free, nothing allocated or freed):
-//     Reclaimer::Section s(reclaimer);        // one load and one atomic increment
+//     Reclaimer::Section s(reclaimer);        // an atomic increment and a few plain stores
 //     T* p = s.load(published);                // seq_cst load of an std::atomic<T*>
 //     ... use *p until s ends ...
 //   Writers (any thread but the audio thread):
@@ -20,7 +20,30 @@
 // When a retired object goes: once every section that began before it was retired has ended,
 // at the first reclaim after that which finds the grace period over — the writer's own wait,
 // the next writer, the next main-thread moment of whoever owns the reclaimer, or its
-// destruction. See reclaimer.cpp for why no reader ever sees a freed object.
+// destruction.
+//
+// Why no reader ever sees a freed object: a section counts itself in a slot before it loads a
+// published pointer, and a writer unpublishes before it retires; all of these are sequentially
+// consistent. A section that could still see an object therefore shows in its slot's count
+// whenever a writer reads that count after the retirement (retire and the passes are serialised
+// by one mutex, so every count a pass reads for an object was read after its retirement), and a
+// count is the number of sections inside that slot, never less. An object goes only after both
+// slots were each seen at zero after it was retired, so every section that could see it has
+// ended. Its decrement is a release and the count was read with seq_cst, at or after that
+// decrement in the counter's order: the section's last use happens before the destructor. This
+// holds for any epoch and any interleaving; the epoch decides nothing about safety.
+//
+// Why a grace period ends under load: new sections enter the slot of the current epoch, so the
+// other (old) slot only loses sections. A pass that sees the old slot empty marks it and only
+// then moves the epoch, which turns the slot just left into the old one. Every retired object
+// is thus freed at the latest by the second pass after its retirement that finds the old slot
+// empty: about two of the longest sections then running, whatever the number of readers (a
+// reader preempted inside its section holds it until it runs again). A thread that read the epoch
+// just before a move and counts itself just after lands in the old slot once; it holds the
+// drain up by its one section.
+//
+// A writer inside a section of its own keeps its slot above zero, so it must not wait for that
+// slot; sections on each thread form a list, through which a writer sees its own.
 #pragma once
 
 #include <array>

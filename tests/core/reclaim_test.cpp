@@ -1,10 +1,12 @@
 // What instances leave behind — a wrapper the host released from inside a call into the module,
 // the context a processing setup replaced — is freed at the next moment outside every entry and
 // every lock: a tick of any instance's main-thread route, the end of a setup, the next creation
-// or final release. Never while an instance's lock is held.
+// or final release, at the latest the process's end. Never while an instance's lock is held.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -28,7 +30,8 @@ using testing::PlainProcessor;
 // The handle of a component object the bridge made.
 Handle handleOf(Steinberg::FUnknown* object) {
   for (Handle h = 1; object && h < 1u << 20; ++h) {
-    if (std::shared_ptr<componentWrapper> w = lookupComponent(h); w && w->handle == object) return h;
+    if (std::shared_ptr<componentWrapper> w = lookupComponent(h); w && w->handle == object)
+      return h;
   }
   return 0;
 }
@@ -108,6 +111,29 @@ TEST_F(LeftBehind, AProcessingSetupLeavesNoContextBehind) {
     ASSERT_EQ(BridgeAudioSetupProcessing(keeperHandle, &setup), 0);
     EXPECT_EQ(pendingBehindEntries(), 0u) << rate;
   }
+}
+
+// Says when it goes, for a test that can only watch another process's standard error.
+class LoudProcessor final : public PlainProcessor {
+ public:
+  using PlainProcessor::PlainProcessor;
+  ~LoudProcessor() override { std::fputs("leaver freed\n", stderr); }
+};
+
+TEST(LeftBehindAtExit, WhatIsStillRetiredGoesWhenTheProcessEnds) {
+  EXPECT_EXIT(
+      {
+        auto leaverClass = std::make_shared<FakePlugin<LoudProcessor>>("test.reclaim.loud");
+        if (RegisterClasses({leaverClass})) std::exit(2);
+        Steinberg::FUnknown* leaver = BridgeCreateInstance((*factoryClasses())[0].cid.data());
+        {
+          componentReading insideACall;
+          leaver->release();
+        }
+        std::fputs(pendingBehindEntries() > 0 ? "left behind\n" : "gone too early\n", stderr);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "left behind\nleaver freed\n");
 }
 
 }  // namespace

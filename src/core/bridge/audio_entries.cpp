@@ -38,10 +38,9 @@ uint32_t BridgeAudioGetLatencySamples(Handle handle) {
 }
 
 int32_t BridgeAudioSetupProcessing(Handle handle, const Steinberg::Vst::ProcessSetup* setup) {
-  const int32_t code =
-      withInstance("BridgeAudioSetupProcessing", handle, 1, 1, [&](componentWrapper& w) {
-        return codeOf(w.component->SetupProcessing(setup));
-      });
+  const int32_t code = withInstance(
+      "BridgeAudioSetupProcessing", handle, 1, 1,
+      [&](componentWrapper& w) { return codeOf(w.component->SetupProcessing(setup)); });
   // The context the setup replaced goes now, outside the instance's lock and the entry's reading.
   recoverPanic("BridgeAudioSetupProcessing", [] { reclaimBehindEntries(); });
   return code;
