@@ -6,8 +6,8 @@
 // on the reclaimer alone.
 //
 // Each row reports the median, 99th percentile and maximum in milliseconds, and how many reached
-// the 50 ms limit. The numbers depend on the machine's load: run it on a
-// quiet machine, or repeat it (--benchmark_repetitions) and compare the spread.
+// the 50 ms limit. The numbers depend on the machine's load: run it on a quiet machine, or run
+// it several times and compare the spread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
