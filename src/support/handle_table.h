@@ -17,8 +17,8 @@
 //   table.reclaim();                                  // at the owner's next moment outside locks
 // The table keeps one shared reference per live handle. remove hands the caller a reference of
 // its own for the final work, and gives the table's to the reclaimer, which drops it on this or
-// a later writer's thread; no reader ever holds a count, so no reader ever frees. Every writer
-// (add, remove, reclaim) frees what the grace period let go; retire alone frees nothing.
+// a later writer's thread; no reader ever holds a count, so no reader ever frees. remove and
+// reclaim free what the grace period let go; add and retire free nothing.
 //
 // Layout: a fixed root of 2048 pointers to middle nodes of 2048 pointers to leaves of 1024 slots.
 // Middle nodes stay for the table's life (one per two million handles); a leaf whose handles
@@ -81,12 +81,20 @@ class HandleTable {
 
   // Stores value (not null) under the next handle and answers it; 0 once kMaxHandle was handed
   // out. `named(handle)` runs before the value becomes visible to readers, for a value that must
-  // know its own handle. Then frees, without waiting, what earlier writers left retired. Any
-  // thread but the audio thread, outside every lock; allocates one leaf per 1024 handles.
+  // know its own handle. Frees nothing. Any thread but the audio thread; allocates one leaf per
+  // 1024 handles.
   template <class Named>
   Handle add(std::shared_ptr<T> value, Named&& named) {
-    const Handle handle = store(std::move(value), named);
-    reclaimer_.reclaim();
+    std::lock_guard lock(mu_);
+    if (!value || next_ > kMaxHandle) return 0;
+    const Handle handle = next_;
+    leaf& l = leafFor(handle);
+    named(handle);
+    const size_t i = handle & (kLeafSize - 1);
+    l.owners[i] = std::move(value);
+    l.slots[i].store(l.owners[i].get(), std::memory_order_seq_cst);
+    ++l.live;
+    ++next_;
     return handle;
   }
   Handle add(std::shared_ptr<T> value) {
@@ -163,22 +171,6 @@ class HandleTable {
   };
 
   bool handedOut(Handle handle) const { return handle < next_; }
-
-  // add without the reclaim: under mu_ only.
-  template <class Named>
-  Handle store(std::shared_ptr<T> value, Named& named) {
-    std::lock_guard lock(mu_);
-    if (!value || next_ > kMaxHandle) return 0;
-    const Handle handle = next_;
-    leaf& l = leafFor(handle);
-    named(handle);
-    const size_t i = handle & (kLeafSize - 1);
-    l.owners[i] = std::move(value);
-    l.slots[i].store(l.owners[i].get(), std::memory_order_seq_cst);
-    ++l.live;
-    ++next_;
-    return handle;
-  }
 
   // The leaf of a handle about to be handed out, made when it is the first of its leaf. Holds mu_.
   leaf& leafFor(Handle handle) {

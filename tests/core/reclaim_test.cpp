@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/bridge/bridge.h"
 #include "core/component/component_impl.h"
@@ -50,6 +51,7 @@ class LeftBehind : public ::testing::Test {
     reclaimBehindEntries(Reclaimer::kPatience);
   }
   void TearDown() override {
+    for (Steinberg::FUnknown* other : others) other->release();
     if (keeper) keeper->release();
   }
 
@@ -71,6 +73,7 @@ class LeftBehind : public ::testing::Test {
   Steinberg::FUnknown* keeper = nullptr;
   Handle keeperHandle = 0;
   componentImpl* keeperImpl = nullptr;
+  std::vector<Steinberg::FUnknown*> others;
 };
 
 TEST_F(LeftBehind, AWrapperReleasedFromACallbackGoesAtTheNextMomentOutsideEveryLock) {
@@ -88,11 +91,15 @@ TEST_F(LeftBehind, AWrapperReleasedFromACallbackGoesAtTheNextMomentOutsideEveryL
          EXPECT_EQ(t.leaverClass->journal->alive, 1);
          EXPECT_EQ(BridgeAudioSetupProcessing(t.keeperHandle, &setup), 0);
        }},
-      {"the next creation and final release",
-       [](LeftBehind&) {
-         Steinberg::FUnknown* next = BridgeCreateInstance((*factoryClasses())[0].cid.data());
-         ASSERT_NE(next, nullptr);
-         next->release();
+      {"the next creation",
+       [](LeftBehind& t) {
+         t.others.push_back(BridgeCreateInstance((*factoryClasses())[0].cid.data()));
+         ASSERT_NE(t.others.back(), nullptr);
+       }},
+      {"another instance's final release",
+       [](LeftBehind& t) {
+         t.others.back()->release();
+         t.others.pop_back();
        }},
   };
   for (const auto& m : kMoments) {

@@ -94,22 +94,22 @@ TEST(HandleTable, AReadingKeepsARemovedObjectAliveUntilItEnds) {
 }
 
 // What a writer leaves behind — a retired part, or an object removed inside a Reading of its
-// own — stays until a later moment outside that Reading: retire frees nothing, since its
-// caller may hold a lock; the next reclaim, add or remove does.
-TEST(HandleTable, WhatIsLeftBehindGoesAtTheNextWriterAndNeverInRetire) {
+// own — stays until a later moment outside that Reading: retire and add free nothing, since
+// their callers may hold locks; the next reclaim or remove does.
+TEST(HandleTable, WhatIsLeftBehindGoesAtTheNextRemoveOrReclaimAndNeverInRetireOrAdd) {
   struct moment {
     const char* name;
     void (*run)(Table&);
   };
   const moment kMoments[] = {
       {"reclaim", [](Table& t) { t.reclaim(); }},
-      {"add", [](Table& t) { t.add(std::make_shared<thing>()); }},
-      {"remove", [](Table& t) { t.remove(t.add(std::make_shared<thing>())); }},
+      {"remove", [](Table& t) { t.remove(1); }},
   };
   for (const moment& m : kMoments) {
     for (const bool removedInsideAReading : {false, true}) {
       SCOPED_TRACE(std::string(m.name) + (removedInsideAReading ? ", removed" : ", retired"));
       Table table;
+      ASSERT_EQ(table.add(std::make_shared<thing>()), 1u);
       auto t = std::make_shared<thing>();
       std::weak_ptr<thing> weak = t;
       if (removedInsideAReading) {
@@ -119,6 +119,7 @@ TEST(HandleTable, WhatIsLeftBehindGoesAtTheNextWriterAndNeverInRetire) {
       } else {
         table.retire(std::move(t));
       }
+      table.add(std::make_shared<thing>());
       EXPECT_FALSE(weak.expired());
       EXPECT_EQ(table.pending(), 1u);
       m.run(table);

@@ -5,7 +5,10 @@ namespace kestle::core {
 
 Handle registerComponent(std::shared_ptr<componentWrapper> wrapper) {
   componentWrapper* w = wrapper.get();
-  return componentTable().add(std::move(wrapper), [w](Handle handle) { w->id = handle; });
+  const Handle handle = componentTable().add(std::move(wrapper), [w](Handle h) { w->id = h; });
+  // A creation is one of the moments at which what earlier entries left behind goes.
+  reclaimBehindEntries();
+  return handle;
 }
 
 std::shared_ptr<componentWrapper> unregisterComponent(Handle handle) {
