@@ -128,6 +128,8 @@ class LoudProcessor final : public PlainProcessor {
 };
 
 TEST(LeftBehindAtExit, WhatIsStillRetiredGoesWhenTheProcessEnds) {
+  // Earlier tests in the same process may have left threads behind.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         auto leaverClass = std::make_shared<FakePlugin<LoudProcessor>>("test.reclaim.loud");
