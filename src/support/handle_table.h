@@ -5,7 +5,7 @@
 //
 // Use:
 //   HandleTable<Thing> table;
-//   Handle h = table.add(thing);                      // 0 only once 2^32 - 1 handles are used up
+//   Handle h = table.add(thing);                      // 0 once 2^32 - 1 handles are used up
 //   {
 //     HandleTable<Thing>::Reading r(table);           // any thread, the audio thread included
 //     if (Thing* t = r.find(h)) t->work();            // *t stays alive while r lives
@@ -13,10 +13,12 @@
 //   std::shared_ptr<Thing> last = table.remove(h);    // the table's hold ends once no Reading
 //                                                     // that could see it runs
 //   table.retire(std::move(oldPartOfAThing));         // what Readings reach through a Thing and
-//                                                     // its owner replaced goes the same way
+//                                                     // its owner replaced goes the same way,
+//   table.reclaim();                                  // at the owner's next moment outside locks
 // The table keeps one shared reference per live handle. remove hands the caller a reference of
 // its own for the final work, and gives the table's to the reclaimer, which drops it on this or
-// a later writer's thread; no reader ever holds a count, so no reader ever frees.
+// a later writer's thread; no reader ever holds a count, so no reader ever frees. remove and
+// reclaim free what the grace period let go; add and retire free nothing.
 //
 // Layout: a fixed root of 2048 pointers to middle nodes of 2048 pointers to leaves of 1024 slots.
 // Middle nodes stay for the table's life (one per two million handles); a leaf whose handles
@@ -25,6 +27,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -75,9 +79,10 @@ class HandleTable {
     Reclaimer::Section section_;
   };
 
-  // Stores value (not null) under the next handle and answers it. `named(handle)` runs before
-  // the value becomes visible to readers, for a value that must know its own handle. Any thread
-  // but the audio thread; allocates one leaf per 1024 handles.
+  // Stores value (not null) under the next handle and answers it; 0 once kMaxHandle was handed
+  // out. `named(handle)` runs before the value becomes visible to readers, for a value that must
+  // know its own handle. Frees nothing. Any thread but the audio thread; allocates one leaf per
+  // 1024 handles.
   template <class Named>
   Handle add(std::shared_ptr<T> value, Named&& named) {
     std::lock_guard lock(mu_);
@@ -98,8 +103,9 @@ class HandleTable {
 
   // Removes a handle's object and answers it; null when the handle names no live object. Once
   // removed, no new Reading finds it; the table's own reference goes once the Readings that
-  // could have found it have ended (waiting up to Reclaimer::kPatience for them). Any thread but
-  // the audio thread.
+  // could have found it have ended. Never waits for them: what they may still hold goes here
+  // when none runs, else at a later writer or reclaim. Any thread but the audio thread, outside
+  // every lock.
   std::shared_ptr<T> remove(Handle handle) {
     std::shared_ptr<T> value;
     {
@@ -119,17 +125,30 @@ class HandleTable {
         reclaimer_.retire(std::unique_ptr<leaf>(l));
       }
     }
-    reclaimer_.reclaim(Reclaimer::kPatience);
+    reclaimer_.reclaim();
     return value;
   }
 
   // Hands over an object that Readings may still reach through one of the table's objects, once
-  // the caller has replaced every pointer to it (with a seq_cst store): it goes, on this or a
-  // later writer's thread, once every Reading that began before has ended. Never waits, since
-  // the caller is often inside a Reading itself. Any thread but the audio thread.
-  void retire(std::shared_ptr<const void> object) {
-    reclaimer_.retire(std::move(object));
-    reclaimer_.reclaim();
+  // the caller has replaced every pointer to it (with a seq_cst store): it goes at a later
+  // reclaim or writer, once every Reading that began before has ended. Frees nothing, so the
+  // caller may hold locks. Any thread but the audio thread.
+  void retire(std::shared_ptr<const void> object) { reclaimer_.retire(std::move(object)); }
+
+  // Frees what the Readings let go, waiting up to `patience` unless this thread is inside a
+  // Reading; answers how many objects are left. Any thread but the audio thread, outside every
+  // lock.
+  size_t reclaim(std::chrono::nanoseconds patience = {}) { return reclaimer_.reclaim(patience); }
+
+  // Objects retired and not yet freed. Any thread.
+  size_t pending() const { return reclaimer_.pending(); }
+
+  // Moves the next handle forward to `next`, never back, so no handle is handed out twice; the
+  // handles skipped are never used. For tests that reach the end of the range. Any thread but
+  // the audio thread.
+  void skipTo(Handle next) {
+    std::lock_guard lock(mu_);
+    if (next > next_) next_ = next;
   }
 
   // The largest handle the table hands out.

@@ -63,8 +63,9 @@ class Published {
     return h ? h->value : nullptr;
   }
 
-  // Publishes value; the replaced one goes once no Reading can see it (waiting up to
-  // Reclaimer::kPatience for Readings still running). Any thread but the audio thread.
+  // Publishes value; the replaced one goes once no Reading can see it: waiting up to
+  // Reclaimer::kPatience for Readings still running, or, inside a Reading of this value, at the
+  // next store or the value's end. Any thread but the audio thread, outside every lock.
   void store(std::shared_ptr<T> value) {
     std::unique_ptr<holder> old(
         current_.exchange(new holder{std::move(value)}, std::memory_order_seq_cst));

@@ -1,16 +1,52 @@
-// Support: the writer side of the reclaimer.
-//
-// Why it is safe: a section counts itself before it loads a published pointer, and a writer
-// unpublishes before it retires; all of these are sequentially consistent. A section that could
-// still see an object therefore shows in its slot's count whenever the writer looks after the
-// retirement. An object goes only after both slots were each seen at zero after it was
-// retired. The epoch decides nothing about safety: it only sends new sections to the other slot,
-// so that a slot can drain while sections keep coming.
+// Support: the reclaimer's sections and its writer side. Why it is safe and why grace periods
+// end under load: reclaimer.h.
 #include "support/reclaimer.h"
 
 #include <thread>
 
 namespace kestle {
+
+namespace {
+
+// The innermost section the thread has not ended yet. Initial-exec on ELF: a fixed offset in
+// the thread's block, so that no section, not even a thread's first, allocates or takes the
+// loader's lock.
+#if defined(__ELF__)
+[[gnu::tls_model("initial-exec")]]
+#endif
+thread_local Reclaimer::Section* innermostSection = nullptr;
+
+}  // namespace
+
+Reclaimer::Section::Section(const Reclaimer& r) noexcept
+    : owner_(&r),
+      count_(&r.readers_[r.epoch_.load(std::memory_order_seq_cst) & 1].n),
+      outer_(innermostSection) {
+  count_->fetch_add(1, std::memory_order_seq_cst);
+  innermostSection = this;
+}
+
+Reclaimer::Section::~Section() {
+  count_->fetch_sub(1, std::memory_order_release);
+  if (innermostSection == this) {
+    innermostSection = outer_;
+    return;
+  }
+  // Ended out of order (held by something other than the stack): unlink it where it is.
+  for (Section* s = innermostSection; s; s = s->outer_) {
+    if (s->outer_ == this) {
+      s->outer_ = outer_;
+      return;
+    }
+  }
+}
+
+bool Reclaimer::inSectionOnThisThread() const noexcept {
+  for (const Section* s = innermostSection; s; s = s->outer_) {
+    if (s->owner_ == this) return true;
+  }
+  return false;
+}
 
 void Reclaimer::retire(std::shared_ptr<const void> object) {
   if (!object) return;
@@ -20,7 +56,8 @@ void Reclaimer::retire(std::shared_ptr<const void> object) {
 
 void Reclaimer::pass(std::vector<retiredObject>& free) {
   if (retired_.empty()) return;
-  epoch_.fetch_add(1, std::memory_order_seq_cst);
+  const uint64_t epoch = epoch_.load(std::memory_order_seq_cst);
+  const uint8_t oldSlot = static_cast<uint8_t>(1u << ((epoch + 1) & 1));
   uint8_t clear = 0;
   for (size_t k = 0; k < readers_.size(); ++k) {
     if (readers_[k].n.load(std::memory_order_seq_cst) == 0) clear |= static_cast<uint8_t>(1 << k);
@@ -35,10 +72,12 @@ void Reclaimer::pass(std::vector<retiredObject>& free) {
     }
   }
   retired_.resize(kept);
+  if (kept > 0 && (clear & oldSlot)) epoch_.store(epoch + 1, std::memory_order_seq_cst);
 }
 
 size_t Reclaimer::reclaim(std::chrono::nanoseconds patience) {
   using clock = std::chrono::steady_clock;
+  if (inSectionOnThisThread()) patience = {};
   const clock::time_point deadline = clock::now() + patience;
   for (;;) {
     std::vector<retiredObject> free;

@@ -5,17 +5,45 @@
 //
 // Use:
 //   Readers (any thread, the audio thread included; wait-free, nothing allocated or freed):
-//     Reclaimer::Section s(reclaimer);        // one load and one atomic increment
+//     Reclaimer::Section s(reclaimer);        // an atomic increment and a few plain stores
 //     T* p = s.load(published);                // seq_cst load of an std::atomic<T*>
 //     ... use *p until s ends ...
 //   Writers (any thread but the audio thread):
 //     T* old = published.exchange(next, std::memory_order_seq_cst);  // unpublish first
 //     reclaimer.retire(std::unique_ptr<T>(old));                      // then hand it over
 //     reclaimer.reclaim(Reclaimer::kPatience);                         // free what may go
-// An object handed to retire is dropped on a writer thread, inside retire or a later reclaim,
-// once every section that began before it was retired has ended. Sections may nest; a writer may
-// itself be inside a section (it then just cannot free what that section may see, and leaves it
-// for a later call).
+// retire frees nothing, so it may be called under a lock. reclaim runs the destructors of what
+// may go, so it is called outside every lock. Sections may nest; a writer may itself be inside a
+// section. It then never waits (its own section would keep the grace period from ending) and
+// leaves what it retired to a later reclaim.
+//
+// When a retired object goes: once every section that began before it was retired has ended,
+// at the first reclaim after that which finds the grace period over — the writer's own wait,
+// the next writer, the next main-thread moment of whoever owns the reclaimer, or its
+// destruction.
+//
+// Why no reader ever sees a freed object: a section counts itself in a slot before it loads a
+// published pointer, and a writer unpublishes before it retires; all of these are sequentially
+// consistent. A section that could still see an object therefore shows in its slot's count
+// whenever a writer reads that count after the retirement (retire and the passes are serialised
+// by one mutex, so every count a pass reads for an object was read after its retirement), and a
+// count is the number of sections inside that slot, never less. An object goes only after both
+// slots were each seen at zero after it was retired, so every section that could see it has
+// ended. Its decrement is a release and the count was read with seq_cst, at or after that
+// decrement in the counter's order: the section's last use happens before the destructor. This
+// holds for any epoch and any interleaving; the epoch decides nothing about safety.
+//
+// Why a grace period ends under load: new sections enter the slot of the current epoch, so the
+// other (old) slot only loses sections. A pass that sees the old slot empty marks it and only
+// then moves the epoch, which turns the slot just left into the old one. Every retired object
+// is thus freed at the latest by the second pass after its retirement that finds the old slot
+// empty: about two of the longest sections then running, whatever the number of readers (a
+// reader preempted inside its section holds it until it runs again). A thread that read the epoch
+// just before a move and counts itself just after lands in the old slot once; it holds the
+// drain up by its one section.
+//
+// A writer inside a section of its own keeps its slot above zero, so it must not wait for that
+// slot; sections on each thread form a list, through which a writer sees its own.
 #pragma once
 
 #include <array>
@@ -31,9 +59,10 @@ namespace kestle {
 
 class Reclaimer {
  public:
-  // How long a writer waits by default for sections that may still see what it retired. A block
-  // or a host call lasts far less; a writer nested in a section of its own gives up after this
-  // and leaves the object to a later writer.
+  // The longest a writer that wants its object gone before it returns waits for the sections
+  // that may still see it. A grace period lasts until the sections then running have ended twice
+  // over (blocks, host calls): microseconds on an idle machine, a scheduler period or two when
+  // readers are preempted inside their sections. Writers on a host's main thread do not wait.
   static constexpr std::chrono::milliseconds kPatience{50};
 
   Reclaimer() = default;
@@ -42,15 +71,13 @@ class Reclaimer {
   // Drops everything still retired; no section may be running.
   ~Reclaimer() = default;
 
-  // A read section. Wait-free: entering is one load and one atomic increment, leaving one atomic
-  // decrement. Any thread.
+  // A read section. Wait-free: entering is two loads, one atomic increment and a store to the
+  // thread's own list of sections; leaving, an atomic decrement and that store. A section ends
+  // on the thread that began it. Any thread.
   class Section {
    public:
-    explicit Section(const Reclaimer& r) noexcept
-        : count_(&r.readers_[r.epoch_.load(std::memory_order_seq_cst) & 1].n) {
-      count_->fetch_add(1, std::memory_order_seq_cst);
-    }
-    ~Section() { count_->fetch_sub(1, std::memory_order_release); }
+    explicit Section(const Reclaimer& r) noexcept;
+    ~Section();
     Section(const Section&) = delete;
     Section& operator=(const Section&) = delete;
 
@@ -62,12 +89,16 @@ class Reclaimer {
     }
 
    private:
+    friend class Reclaimer;
+    const Reclaimer* owner_;
     std::atomic<int64_t>* count_;
+    // The section this thread began before this one and has not ended yet.
+    Section* outer_;
   };
 
   // Takes an object no reader can reach any more: every pointer to it was already replaced
-  // (with a seq_cst store or exchange). Frees nothing itself; call reclaim. Any thread but the
-  // audio thread.
+  // (with a seq_cst store or exchange). Frees nothing, so a caller may hold locks. Any thread
+  // but the audio thread.
   void retire(std::shared_ptr<const void> object);
   template <class T>
   void retire(std::unique_ptr<T> object) {
@@ -75,12 +106,16 @@ class Reclaimer {
   }
 
   // Drops the retired objects that no running section can see, waiting (yielding) up to
-  // `patience` for the sections that still might. Answers how many objects are left. Any thread
-  // but the audio thread; the objects' destructors run here, outside every lock.
+  // `patience` for the sections that still might — but not at all when this thread is inside a
+  // section of this reclaimer. Answers how many objects are left. Any thread but the audio
+  // thread, outside every lock: the objects' destructors run here.
   size_t reclaim(std::chrono::nanoseconds patience = {});
 
   // Objects retired and not yet dropped. Any thread.
   size_t pending() const;
+
+  // Whether this thread is inside a section of this reclaimer. Any thread.
+  bool inSectionOnThisThread() const noexcept;
 
  private:
   struct retiredObject {
@@ -89,12 +124,13 @@ class Reclaimer {
     uint8_t clear = 0;
   };
 
-  // One pass: switches new sections to the other slot, marks the slots seen empty, and moves
-  // the objects both slots have cleared into `free`. Holds mu_.
+  // One pass: marks the slots seen empty, moves the objects both slots have cleared into
+  // `free`, and sends new sections to the other slot once the one they left has drained.
+  // Holds mu_.
   void pass(std::vector<retiredObject>& free);
 
-  // Sections enter the slot of the current epoch; a writer moves the epoch so that the other
-  // slot can drain even while sections keep coming.
+  // Sections enter the slot of the current epoch. Moved only under mu_, and only once the slot
+  // it sends new sections to was seen empty.
   std::atomic<uint64_t> epoch_{0};
   struct alignas(64) counter {
     std::atomic<int64_t> n{0};

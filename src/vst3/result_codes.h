@@ -11,5 +11,6 @@ inline constexpr int32_t kResultFalse = 1;
 inline constexpr int32_t kInvalidArgument = 2;
 inline constexpr int32_t kNotImplemented = 3;
 inline constexpr int32_t kNoInterface = -1;
+inline constexpr int32_t kOutOfMemory = 6;
 
 }  // namespace kestle::vst3

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -84,12 +85,65 @@ TEST(HandleTable, AReadingKeepsARemovedObjectAliveUntilItEnds) {
     EXPECT_EQ(p->magic, thing::kAlive);
   });
   while (!found) std::this_thread::yield();
-  EXPECT_NE(table.remove(h), nullptr);  // waits its patience for the reader, then leaves it
+  EXPECT_NE(table.remove(h), nullptr);  // leaves it to the reader
   EXPECT_FALSE(weak.expired());
   release = true;
   reader.join();
   table.remove(other);  // the next writer frees what the ended reading held
   EXPECT_TRUE(weak.expired());
+}
+
+// What a writer leaves behind — a retired part, or an object removed inside a Reading of its
+// own — stays until a later moment outside that Reading: retire and add free nothing, since
+// their callers may hold locks; the next reclaim or remove does.
+TEST(HandleTable, WhatIsLeftBehindGoesAtTheNextRemoveOrReclaimAndNeverInRetireOrAdd) {
+  struct moment {
+    const char* name;
+    void (*run)(Table&);
+  };
+  const moment kMoments[] = {
+      {"reclaim", [](Table& t) { t.reclaim(); }},
+      {"remove", [](Table& t) { t.remove(1); }},
+  };
+  for (const moment& m : kMoments) {
+    for (const bool removedInsideAReading : {false, true}) {
+      SCOPED_TRACE(std::string(m.name) + (removedInsideAReading ? ", removed" : ", retired"));
+      Table table;
+      ASSERT_EQ(table.add(std::make_shared<thing>()), 1u);
+      auto t = std::make_shared<thing>();
+      std::weak_ptr<thing> weak = t;
+      if (removedInsideAReading) {
+        const uintptr_t h = table.add(std::move(t));
+        Table::Reading r(table);
+        EXPECT_NE(table.remove(h), nullptr);
+      } else {
+        table.retire(std::move(t));
+      }
+      table.add(std::make_shared<thing>());
+      EXPECT_FALSE(weak.expired());
+      EXPECT_EQ(table.pending(), 1u);
+      m.run(table);
+      EXPECT_TRUE(weak.expired());
+      EXPECT_EQ(table.pending(), 0u);
+    }
+  }
+}
+
+TEST(HandleTable, TheLastHandleIsHandedOutAndThenNone) {
+  Table table;
+  table.skipTo(Table::kMaxHandle);
+  table.skipTo(5);  // never back
+  auto last = std::make_shared<thing>();
+  EXPECT_EQ(table.add(last), Table::kMaxHandle);
+  EXPECT_EQ(table.add(std::make_shared<thing>()), 0u);
+  {
+    Table::Reading r(table);
+    EXPECT_EQ(r.find(Table::kMaxHandle), last.get());
+    EXPECT_EQ(r.find(0), nullptr);
+  }
+  EXPECT_EQ(table.remove(Table::kMaxHandle), last);
+  EXPECT_EQ(table.remove(0), nullptr);
+  EXPECT_EQ(table.add(std::make_shared<thing>()), 0u);
 }
 
 // One thread looks up handles all the time, as the audio thread does on every call, while the

@@ -1,10 +1,12 @@
 // The reclaimer frees a retired object exactly when no section that could see it runs: not
-// while an older section lives, not held up by sections begun after the retirement, and never
-// under readers that keep loading the pointer on other threads.
+// while an older section lives, not held up by sections begun after the retirement or by readers
+// that always overlap, never waiting for the writer's own section, and never under readers that
+// keep loading the pointer on other threads.
 #include "support/reclaimer.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -57,17 +59,49 @@ TEST(Reclaimer, ASectionBegunAfterTheRetirementDoesNotHoldTheObject) {
   EXPECT_EQ(deaths, 1);
 }
 
-TEST(Reclaimer, AWriterInsideItsOwnSectionGivesUpAfterItsPatience) {
-  Reclaimer r;
+// A writer inside a section of its own could wait for ever: its section keeps the slot busy. So
+// it does not wait at all, however patient it is asked to be, and leaves the object to a later
+// call. A section of another reclaimer holds up nothing.
+TEST(Reclaimer, AWriterInsideItsOwnSectionNeverWaits) {
+  constexpr auto kForever = std::chrono::hours(24);
+  Reclaimer r, other;
   std::atomic<int> deaths{0};
   {
     Reclaimer::Section mine(r);
     r.retire(std::make_unique<tracked>(&deaths));
-    EXPECT_EQ(r.reclaim(std::chrono::milliseconds(2)), 1u);
+    {
+      Reclaimer::Section foreign(other);
+      EXPECT_TRUE(r.inSectionOnThisThread());
+      EXPECT_EQ(r.reclaim(kForever), 1u);
+      other.retire(std::make_unique<tracked>(&deaths));
+    }
+    EXPECT_EQ(other.reclaim(kForever), 0u);
+    EXPECT_EQ(deaths, 1);
   }
-  EXPECT_EQ(deaths, 0);
+  EXPECT_FALSE(r.inSectionOnThisThread());
   EXPECT_EQ(r.reclaim(), 0u);
+  EXPECT_EQ(deaths, 2);
+}
+
+// Two readers that always overlap, each beginning a new section just before ending its old one,
+// in turns between the writer's passes: audio threads processing back to back. Moving the epoch
+// on every pass would spread them over both slots for good; moved only once the old slot was
+// seen empty, the second pass that finds it so frees the object.
+TEST(Reclaimer, ReadersRenewingInTurnsDoNotHoldOffTheGracePeriod) {
+  Reclaimer r;
+  std::atomic<int> deaths{0};
+  std::array<std::unique_ptr<Reclaimer::Section>, 2> readers;
+  for (auto& s : readers) s = std::make_unique<Reclaimer::Section>(r);
+  r.retire(std::make_unique<tracked>(&deaths));
+  int passes = 1;
+  for (; r.reclaim() > 0 && passes < 8; ++passes) {
+    readers[passes % 2] = std::make_unique<Reclaimer::Section>(r);
+  }
   EXPECT_EQ(deaths, 1);
+  EXPECT_LE(passes, 3);
+  EXPECT_TRUE(r.inSectionOnThisThread());
+  readers = {};
+  EXPECT_FALSE(r.inSectionOnThisThread());
 }
 
 // A destructor that retires into the same reclaimer runs outside its lock.

@@ -89,8 +89,9 @@ tresult FactoryObject::createInstance(FIDString cid, FIDString iid, void** obj) 
   if (obj == nullptr) return kInvalidArgument;
   *obj = nullptr;
   if (cid == nullptr || iid == nullptr) return kInvalidArgument;
-  FUnknown* instance = core::BridgeCreateInstance(reinterpret_cast<const uint8_t*>(cid));
-  if (instance == nullptr) return kNoInterface;
+  tresult refusal = kNoInterface;
+  FUnknown* instance = core::BridgeCreateInstance(reinterpret_cast<const uint8_t*>(cid), &refusal);
+  if (instance == nullptr) return refusal;
   TUID wanted;
   std::memcpy(wanted, iid, sizeof(TUID));
   const tresult r = instance->queryInterface(wanted, obj);

@@ -38,9 +38,12 @@ uint32_t BridgeAudioGetLatencySamples(Handle handle) {
 }
 
 int32_t BridgeAudioSetupProcessing(Handle handle, const Steinberg::Vst::ProcessSetup* setup) {
-  return withInstance("BridgeAudioSetupProcessing", handle, 1, 1, [&](componentWrapper& w) {
-    return codeOf(w.component->SetupProcessing(setup));
-  });
+  const int32_t code = withInstance(
+      "BridgeAudioSetupProcessing", handle, 1, 1,
+      [&](componentWrapper& w) { return codeOf(w.component->SetupProcessing(setup)); });
+  // The context the setup replaced goes now, outside the instance's lock and the entry's reading.
+  recoverPanic("BridgeAudioSetupProcessing", [] { reclaimBehindEntries(); });
+  return code;
 }
 
 int32_t BridgeAudioSetProcessing(Handle handle, uint8_t state) {

@@ -24,8 +24,10 @@ void BridgeGetFactoryInfo(char* vendor, char* url, char* email, int32_t* flags);
 int32_t BridgeCountClasses();
 int32_t BridgeGetClassInfo(int32_t index, uint8_t* cid, int32_t* cardinality, char* category,
                            char* name);
-// A new component object with one reference for the caller, or null.
-Steinberg::FUnknown* BridgeCreateInstance(const uint8_t* cid);
+// A new component object with one reference for the caller, or null. On null, `refusal` (when
+// given) receives the code for the host: kOutOfMemory once every handle was handed out,
+// kNoInterface for everything else.
+Steinberg::FUnknown* BridgeCreateInstance(const uint8_t* cid, int32_t* refusal = nullptr);
 // The interface layer's final release, before it frees the object.
 void BridgeReleaseComponent(Handle handle);
 

@@ -10,6 +10,7 @@
 #include "support/format.h"
 #include "support/log.h"
 #include "support/utf.h"
+#include "vst3/result_codes.h"
 
 namespace kestle::core {
 
@@ -55,7 +56,8 @@ int32_t BridgeGetClassInfo(int32_t index, uint8_t* cid, int32_t* cardinality, ch
   });
 }
 
-Steinberg::FUnknown* BridgeCreateInstance(const uint8_t* cid) {
+Steinberg::FUnknown* BridgeCreateInstance(const uint8_t* cid, int32_t* refusal) {
+  if (refusal) *refusal = vst3::kNoInterface;
   return recoverPanicValue<Steinberg::FUnknown*>(
       "BridgeCreateInstance", nullptr, [&]() -> Steinberg::FUnknown* {
         awaitModuleInit();
@@ -88,6 +90,11 @@ Steinberg::FUnknown* BridgeCreateInstance(const uint8_t* cid) {
           latency->SetLatencyChangeNotifier([w = wrapper.get()] { w->notifyLatencyChanged(); });
         component->wrapper = wrapper.get();
         const Handle handle = registerComponent(wrapper);
+        if (handle == 0) {
+          // Every handle was handed out once, and none is handed out twice.
+          if (refusal) *refusal = vst3::kOutOfMemory;
+          return nullptr;
+        }
         Steinberg::FUnknown* object = abi::createComponent(handle);
         if (!object) {
           unregisterComponent(handle);

@@ -80,6 +80,8 @@ void componentImpl::mainThreadTick(uintptr_t handle) {
       impl->mainThreadMoment();
     }
   });
+  // Every route's tick is also the main-thread moment that frees what entries left behind.
+  recoverPanic("reclaimBehindEntries", [] { reclaimBehindEntries(); });
 }
 
 }  // namespace kestle::core
