@@ -16,6 +16,7 @@
 
 #include "bench/common/alternating.h"
 #include "bench/common/bare_delay.h"
+#include "hosting/event_list.h"
 #include "hosting/module.h"
 #include "hosting/parameter_changes.h"
 #include "hosting/plugin_instance.h"
@@ -31,6 +32,9 @@ constexpr double kRate = 48000;
 constexpr int32_t kMaxBlock = 512;
 // Frames per turn of the alternation: a few microseconds of work on either side.
 constexpr int32_t kTurnFrames = 4096;
+
+// The most notes a block of the crowded rows carries.
+constexpr int32_t kMaxNotes = 20000;
 
 constexpr Vst::ParamID kDryMixID = 1;
 constexpr Vst::ParamID kWetMixID = 2;
@@ -106,8 +110,21 @@ class hostBlocks {
     queues_ = points ? &changes_ : nullptr;
   }
 
+  // From now on every block carries `count` note-ons spread evenly over it, listed in offset
+  // order or reversed.
+  void notes(int32_t count, bool reversed) {
+    events_.clear();
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t k = reversed ? count - 1 - i : i;
+      Vst::Event e = kestle::hosting::noteOnEvent(
+          static_cast<int32_t>(int64_t{k} * block_ / count), 0, static_cast<int16_t>(k % 128), 0.5f);
+      events_.addEvent(e);
+    }
+    inputEvents_ = count ? &events_ : nullptr;
+  }
+
   [[gnu::noinline]] void run() {
-    processor_->process(buffers_.data(block_, queues_));
+    processor_->process(buffers_.data(block_, queues_, inputEvents_));
     benchmark::DoNotOptimize(buffers_.output(0));
     benchmark::DoNotOptimize(buffers_.output(1));
     benchmark::ClobberMemory();
@@ -124,6 +141,8 @@ class hostBlocks {
   kestle::hosting::ProcessBlock buffers_{kMaxBlock, kRate};
   kestle::hosting::ParameterChanges changes_{4, 64};
   Vst::IParameterChanges* queues_ = nullptr;
+  kestle::hosting::EventList events_{kMaxNotes};
+  Vst::IEventList* inputEvents_ = nullptr;
   std::string error_;
 };
 
@@ -158,6 +177,30 @@ BENCHMARK(BM_HostPath)
     ->ComputeStatistics("max", kestle::bench::slowest)
     ->ReportAggregatesOnly(true);
 
+// range(0): notes in each 512-frame block, range(1): 1 when listed in reverse offset order; the
+// blocks also carry 8 points on each of Dry and Wet Mix, so the notes are published chunk by
+// chunk. Reported: time per block against the block's budget, its length at 48 kHz.
+void BM_CrowdedNotes(benchmark::State& state) {
+  bareDelay bare(*kestle::bench::tunedProcessor(kRate, kMaxBlock), kMaxBlock);
+  hostBlocks host(bare);
+  if (!host.error().empty()) {
+    state.SkipWithError(host.error().c_str());
+    return;
+  }
+  host.automate(8);
+  host.notes(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) host.run();
+  state.counters["ms/block"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 1e-3,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CrowdedNotes)
+    ->ArgsProduct({{300, 5000, 20000}, {0, 1}})
+    ->MinTime(0.1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", kestle::bench::fastest)
+    ->ReportAggregatesOnly(true);
+
 // The console report, then each host path's time over the bare loop's (the median over the
 // repetitions, with the smallest and the largest), and the host path's fixed cost per block next
 // to the bare loop's cost per frame, both medians of the same run. The targets hold against the
@@ -168,7 +211,7 @@ class ratioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate) continue;
       const std::string path = run.run_name.function_name + "/" + run.run_name.args;
-      for (const char* counter : {"ratio", "fixed_ns/block", "bare_ns/frame"}) {
+      for (const char* counter : {"ratio", "fixed_ns/block", "bare_ns/frame", "ms/block"}) {
         if (run.counters.count(counter)) {
           counters_[path][counter][run.aggregate_name] = run.counters.at(counter);
         }
@@ -178,6 +221,17 @@ class ratioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    const double budgetMs = kMaxBlock / kRate * 1e3;
+    for (const char* order : {"/0", "/1"}) {
+      for (int notes : {300, 5000, 20000}) {
+        const std::string path = "BM_CrowdedNotes/" + std::to_string(notes) + order;
+        if (!counters_.count(path)) continue;
+        std::cout << notes << (order[1] == '1' ? " reversed" : " in order")
+                  << " notes per 512-frame block: " << counters_[path]["ms/block"]["min"]
+                  << " ms per block at the fastest (median " << counters_[path]["ms/block"]["median"]
+                  << " ms); budget " << budgetMs << " ms\n";
+      }
+    }
     struct Row {
       const char* label;
       const char* path;

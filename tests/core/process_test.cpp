@@ -14,6 +14,7 @@
 #include "core/component/factory_programs.h"
 #include "core/component/handle_registry.h"
 #include "fake_processor.h"
+#include "hosting/event_list.h"
 #include "hosting/parameter_changes.h"
 #include "hosting/process_block.h"
 
@@ -480,6 +481,41 @@ TEST(ProcessChanges, ChangesReachTheRegisteredParameterOfTheirID) {
     const Automated expected = c.registered ? Automated{{c.id, 0.625}} : Automated{};
     EXPECT_EQ(in.rec->automated, expected) << c.name;
   }
+}
+
+// A block with more notes than the module holds gives the processor the first ones and drops
+// the rest; the count is reported on standard error from the main thread, at the next setup or
+// at terminate, once.
+TEST(ProcessNotes, NotesBeyondTheRoomAreDroppedAndReportedFromTheMainThread) {
+  Instance in;
+  hosting::EventList events(static_cast<int32_t>(kMaxBlockEvents) + 7);
+  for (size_t i = 0; i < kMaxBlockEvents + 7; ++i) {
+    Steinberg::Vst::Event note = hosting::noteOnEvent(static_cast<int32_t>(i % 64), 0, 60, 0.5f);
+    ASSERT_EQ(events.addEvent(note), Steinberg::kResultOk);
+  }
+  size_t seen = 0;
+  in.rec->during = [&] {
+    std::vector<midi::Event> notes;
+    seen = in.impl->processContext()->AppendInputEvents(notes).size();
+  };
+  const auto dropReports = [](const std::function<void()>& call) {
+    ::testing::internal::CaptureStderr();
+    call();
+    return ::testing::internal::GetCapturedStderr();
+  };
+  EXPECT_EQ(dropReports([&] {
+              ASSERT_FALSE(in.impl->Process(&in.block.data(64, nullptr, &events)));
+              ASSERT_FALSE(in.impl->Process(&in.block.data(64, nullptr, &events)));
+            }),
+            "");  // nothing from the audio thread
+  EXPECT_EQ(seen, kMaxBlockEvents);
+  const Steinberg::Vst::ProcessSetup setup = hosting::processSetup(48000, 512);
+  EXPECT_EQ(dropReports([&] { ASSERT_FALSE(in.impl->SetupProcessing(&setup)); }),
+            "kestle: process: dropped 14 input events beyond 4096 in a block\n");
+  EXPECT_EQ(dropReports([&] { ASSERT_FALSE(in.impl->SetupProcessing(&setup)); }), "");
+  ASSERT_FALSE(in.impl->Process(&in.block.data(64, nullptr, &events)));
+  EXPECT_EQ(dropReports([&] { ASSERT_FALSE(in.impl->Terminate()); }),
+            "kestle: process: dropped 7 input events beyond 4096 in a block\n");
 }
 
 TEST(ProcessSetup, ReinitialisesAndKeepsTheOldContextOnFailure) {

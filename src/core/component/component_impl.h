@@ -18,6 +18,7 @@
 #include "core/component/component.h"
 #include "core/component/factory_programs.h"
 #include "core/component/main_thread_route.h"
+#include "core/notes/note_input.h"
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/processor.h"
 #include "framework/process/context.h"
@@ -42,12 +43,16 @@ struct processResources {
   std::unique_ptr<process::Context> ctx;
   // The block's channel entries, kept while its chunks narrow the context's entries in place.
   std::vector<process::Channel> blockInput, blockOutput;
+  // The block's input notes: room for kMaxBlockEvents once processing is set up, for as many
+  // as a new queue holds before that.
+  blockNotes notes{midi::EventQueue::kInitialCapacity};
   std::vector<midi::Event> outputEvents;
   // Event output bus 0, when the configuration has one.
   std::optional<bus::Info> noteOutputBus;
   // The registry's parameters at setup, sorted by ID, so that a block finds the target of a
   // change without the registry's lock. Parameters are never removed, so the pointers live as
-  // long as the registry; an ID missing here is looked up in the registry itself.
+  // long as the registry; an ID missing here is looked for among the parameters registered
+  // after the setup, lock-free too.
   std::vector<std::pair<uint32_t, param::Parameter*>> parameters;
   // What the context's channel lists were mapped from, so that a block whose host buffers have
   // the same shape keeps them instead of mapping again (process_block.cpp). Audio thread.
@@ -175,8 +180,11 @@ class componentImpl final : public Component {
   std::unique_ptr<processResources> current;  // guarded by mu
   std::atomic<uint64_t> sampleRateBits{0};
   std::atomic<bool> processing{false};
-  // Audio thread: the block's input events and the host queries' out-parameters.
-  std::vector<midi::Event> blockEvents;
+  // Input notes the blocks dropped for want of room, until the main thread reports them.
+  std::atomic<uint64_t> droppedInputEvents{0};
+  // Main thread: logs the notes dropped since the last report, if any.
+  void reportDroppedInputEvents();
+  // Audio thread: the host queries' out-parameters.
   int32_t cSampleOffset = 0;
   double cValue = 0;
   Steinberg::Vst::Event cEvent{};

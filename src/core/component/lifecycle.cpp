@@ -21,6 +21,7 @@ Error componentImpl::Terminate() {
   reportHostCall("IComponent.terminate");
   // The host's run loop may go with the host's side of the instance.
   valuesChangedRoute.stop();
+  reportDroppedInputEvents();
   auto* terminating = dynamic_cast<plugin::TerminatingProcessor*>(processor_.get());
   if (!terminating) return Error();
   std::lock_guard lock(mu);

@@ -167,8 +167,10 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   res->mappingReusable = false;
   if (!reusable || !mappingStands(*res, *data, n)) mapBuffers(*res, *data, n);
   // Nothing to collect, and nothing left from the block before to drop.
-  if (data->inputEvents || !blockEvents.empty()) {
-    collectInputEvents(data->inputEvents, cEvent, blockEvents);
+  if (data->inputEvents || !res->notes.empty()) {
+    if (const size_t dropped = res->notes.collect(data->inputEvents, cEvent)) {
+      droppedInputEvents.fetch_add(dropped, std::memory_order_relaxed);
+    }
   }
   collectParameterChanges(ctx, data->inputParameterChanges);
   if (programs) programs->applyPending(ctx.GetParameterChanges());
@@ -178,7 +180,7 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
     processSampleAccurate(*res, *data);
   } else {
     // The input queue is already empty when the block brought no notes.
-    if (!blockEvents.empty()) publishInputEvents(blockEvents, 0, ctx.NumSamples(), ctx);
+    if (!res->notes.empty()) res->notes.publish(0, ctx.NumSamples(), ctx);
     processor_->ProcessAudio(ctx);
     if (data->outputEvents) {
       sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "core/component/component_impl.h"
-#include "core/notes/note_input.h"
 #include "core/notes/note_output.h"
 #include "framework/param/parameter.h"
 
@@ -78,7 +77,7 @@ void componentImpl::processChunk(processResources& res, Steinberg::Vst::ProcessD
   cutChannels(res.blockInput, start, end, ctx.Input);
   cutChannels(res.blockOutput, start, end, ctx.Output);
   // Without notes in the block the input queue stays as the block left it: empty.
-  if (!blockEvents.empty()) publishInputEvents(blockEvents, start, end, ctx);
+  if (!res.notes.empty()) res.notes.publish(start, end, ctx);
   // The transport is saved only when it is about to move.
   process::TransportInfo blockTransport;
   const bool moves = start > 0 && ctx.Transport.IsPlaying;
@@ -96,12 +95,15 @@ void componentImpl::processChunk(processResources& res, Steinberg::Vst::ProcessD
   ctx.SetNumSamples(blockLength);
 }
 
-param::Parameter* componentImpl::findParameter(const processResources& res, uint32_t id) const {
+param::Parameter* componentImpl::findParameter(const processResources& res,
+                                              uint32_t id) const {
   const auto& table = res.parameters;
   auto it = std::lower_bound(table.begin(), table.end(), id,
                              [](const auto& entry, uint32_t key) { return entry.first < key; });
   if (it != table.end() && it->first == id) return it->second;
-  return registry_ ? registry_->Get(id) : nullptr;
+  // Only a parameter registered after the setup can be missing from the table.
+  return registry_ ? registry_->FindRegisteredSince(static_cast<int32_t>(table.size()), id)
+                   : nullptr;
 }
 
 void componentImpl::applyGroup(const processResources& res,
