@@ -285,6 +285,107 @@ TEST(ProcessTransport, EachMarkPassesItsOwnFieldsAndOnlyThose) {
   }
 }
 
+// Block after block, with the host's values moving on every block and its marks kept for a few
+// blocks, changed, dropped with the whole context and brought back: every block sees exactly the
+// values of its own host context, a value only under its mark and 0 without it.
+TEST(ProcessTransport, EveryBlockSeesItsOwnHostValuesWhileTheMarksStayOrChange) {
+  constexpr uint32_t kAll = ProcessContext::kPlaying | ProcessContext::kCycleActive |
+                            ProcessContext::kRecording | ProcessContext::kTempoValid |
+                            ProcessContext::kTimeSigValid | ProcessContext::kProjectTimeMusicValid |
+                            ProcessContext::kBarPositionValid | ProcessContext::kCycleValid |
+                            ProcessContext::kContTimeValid | ProcessContext::kClockValid;
+  constexpr uint32_t kPlayingTempo = ProcessContext::kPlaying | ProcessContext::kTempoValid |
+                                     ProcessContext::kProjectTimeMusicValid;
+  constexpr int64_t kNone = -1;  // the block carries no host context
+  const int64_t states[] = {kPlayingTempo, kPlayingTempo, kPlayingTempo, kAll, kAll, 0,
+                            kNone,         kNone,         kAll,          kAll, kPlayingTempo};
+  Instance in(48000, 512);
+  for (size_t b = 0; b < std::size(states); ++b) {
+    ProcessContext& host = in.block.context();
+    const double v = static_cast<double>(b + 1);
+    host.tempo = 100 + v;
+    host.timeSigNumerator = static_cast<int32_t>(b + 3);
+    host.timeSigDenominator = static_cast<int32_t>(b + 4);
+    host.projectTimeMusic = v / 4;
+    host.barPositionMusic = v / 8;
+    host.cycleStartMusic = v / 16;
+    host.cycleEndMusic = v * 2;
+    host.continousTimeSamples = static_cast<int64_t>(b) * 1000 + 1;
+    host.samplesToNextClock = static_cast<int32_t>(b + 7);
+    host.state = states[b] == kNone ? 0 : static_cast<uint32_t>(states[b]);
+    Steinberg::Vst::ProcessData& data = in.block.data(64);
+    const int64_t position = host.projectTimeSamples;
+    if (states[b] == kNone) data.processContext = nullptr;
+    ASSERT_FALSE(in.impl->Process(&data));
+
+    const process::TransportInfo& seen = in.rec->calls.back().transport;
+    std::map<std::string, double> want = transportFields({});
+    const uint32_t marks = host.state;
+    const auto under = [&](uint32_t mark, std::initializer_list<std::pair<const char*, double>> f) {
+      if (!(marks & mark)) return;
+      for (const auto& [field, value] : f) want[field] = value;
+    };
+    under(ProcessContext::kPlaying, {{"IsPlaying", 1}});
+    under(ProcessContext::kCycleActive, {{"IsCycling", 1}});
+    under(ProcessContext::kRecording, {{"IsRecording", 1}});
+    under(ProcessContext::kTempoValid, {{"HasTempo", 1}, {"Tempo", host.tempo}});
+    under(ProcessContext::kTimeSigValid, {{"HasTimeSignature", 1},
+                                          {"TimeSigNumerator", host.timeSigNumerator},
+                                          {"TimeSigDenominator", host.timeSigDenominator}});
+    under(ProcessContext::kProjectTimeMusicValid,
+          {{"HasMusicalTime", 1}, {"ProjectTimeMusic", host.projectTimeMusic}});
+    under(ProcessContext::kBarPositionValid,
+          {{"HasBarPosition", 1}, {"BarPositionMusic", host.barPositionMusic}});
+    under(ProcessContext::kCycleValid, {{"HasCycle", 1},
+                                        {"CycleStartMusic", host.cycleStartMusic},
+                                        {"CycleEndMusic", host.cycleEndMusic}});
+    under(ProcessContext::kContTimeValid,
+          {{"HasContinuousTime", 1},
+           {"ContinuousTimeSamples", static_cast<double>(host.continousTimeSamples)}});
+    under(ProcessContext::kClockValid, {{"SamplesToNextClock", host.samplesToNextClock}});
+    EXPECT_EQ(transportFields(seen), want) << "block " << b;
+    EXPECT_EQ(seen.ProjectTimeSamples, states[b] == kNone ? 0 : position) << "block " << b;
+  }
+}
+
+// A host that reads and writes through long buffers moves its channel pointers with every block,
+// may change the length, and may hand over its bus records from another place: every block's
+// channels, in the flat list and in the bus view alike, are that block's, and a block with a
+// fault in between leaves the next one mapped right again.
+TEST(ProcessMapping, MovingPointersAreFollowedBlockByBlock) {
+  Instance in;
+  std::array<std::vector<float>, 2> longOut;
+  for (std::vector<float>& channel : longOut) channel.assign(4096, 0.0f);
+  std::array<float*, 2> outPointers{};
+  std::array<Steinberg::Vst::AudioBusBuffers, 2> busCopies{};
+  size_t position = 0;
+  for (int b = 0; b < 12; ++b) {
+    const int32_t n = 16 + (b % 3) * 8;
+    Steinberg::Vst::ProcessData& data = in.block.data(n);
+    for (size_t c = 0; c < 2; ++c) outPointers[c] = longOut[c].data() + position;
+    // Every third block the host's bus record sits somewhere else.
+    Steinberg::Vst::AudioBusBuffers& outBus = busCopies[size_t(b / 3 % 2)];
+    outBus = data.outputs[0];
+    outBus.channelBuffers32 = outPointers.data();
+    data.outputs = &outBus;
+    const bool nullChannel = b == 7;
+    if (nullChannel) outPointers[1] = nullptr;
+    ASSERT_FALSE(in.impl->Process(&data)) << b;
+    const Call& call = in.rec->calls.back();
+    if (nullChannel) {
+      EXPECT_EQ(call.outputs, 0u) << b;
+      continue;
+    }
+    EXPECT_EQ(call.outputs, 2u) << b;
+    EXPECT_EQ(call.output0, longOut[0].data() + position) << b;
+    EXPECT_EQ(call.busOutput0, call.output0) << b;
+    EXPECT_EQ(call.output0Length, size_t(n)) << b;
+    EXPECT_EQ(call.busOutput0Length, size_t(n)) << b;
+    EXPECT_EQ(longOut[1][position + size_t(n) - 1], float(in.rec->calls.size())) << b;
+    position += size_t(n);
+  }
+}
+
 TEST(ProcessMapping, OnlyActiveBusesWithTheirChannelCountAreMapped) {
   Instance in;
   Steinberg::Vst::ProcessData& data = in.block.data(32);

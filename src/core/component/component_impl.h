@@ -54,15 +54,16 @@ struct processResources {
   // long as the registry; an ID missing here is looked for among the parameters registered
   // after the setup, lock-free too.
   std::vector<std::pair<uint32_t, param::Parameter*>> parameters;
-  // What the context's channel lists were mapped from, so that a block whose host buffers have
-  // the same shape keeps them instead of mapping again (process_block.cpp). Audio thread.
-  struct hostShape {
-    const void* buses = nullptr;
-    int32_t count = 0;
-    size_t mapped = 0;  // the buses walked: the host's count, at most one per view
-  };
-  hostShape mappedInputs, mappedOutputs;
-  int32_t mappedSamples = 0;
+  // The host context's state bits at the last block, kNoHostContext for a block without one:
+  // while they stay, the context's transport keeps its marks and zeros and a block copies only
+  // the marked values. Audio thread.
+  static constexpr uint64_t kNoHostContext = uint64_t{1} << 32;
+  static constexpr uint64_t kNoBlockYet = kNoHostContext + 1;
+  uint64_t transportState = kNoBlockYet;
+  // How many host buses of each direction the context's channel lists were mapped from, so that
+  // a block whose buses map the same way only stores its channel pointers (process_block.cpp).
+  // Audio thread.
+  size_t mappedInputs = 0, mappedOutputs = 0;
   // Whether the last mapping mapped every bus it was given, and whether the block after it ran
   // to its end (a failure may leave chunk lists in the context).
   bool mappingComplete = false;

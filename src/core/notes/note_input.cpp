@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "abi/host/host_objects.h"
-
 namespace kestle::core {
 
 namespace {
@@ -47,11 +45,10 @@ blockNotes::blockNotes(size_t capacity) {
   order_.reserve(capacity);
 }
 
-size_t blockNotes::collect(Steinberg::Vst::IEventList* list, Steinberg::Vst::Event& cEvent) {
+size_t blockNotes::collect(Steinberg::Vst::IEventList* list, int32_t count,
+                           Steinberg::Vst::Event& cEvent) {
   events_.clear();
   order_.clear();
-  if (list == nullptr) return 0;
-  const int32_t count = abi::getEventCount(list);
   size_t dropped = 0;
   midi::Event converted;
   for (int32_t i = 0; i < count; ++i) {

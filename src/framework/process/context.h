@@ -33,6 +33,8 @@ class Context {
   double SampleRate = 0;
   // Per-bus views; none until a processing setup with a bus configuration attaches them.
   std::unique_ptr<MultiBusContext> Buses;
+  // The host's transport for the block: processors read it and never write it, since a block
+  // rewrites only what the host changed.
   TransportInfo Transport;
 
   // Audio thread. n below 0 counts as 0. The block path's small calls are inline: every block
