@@ -84,7 +84,8 @@ class movingHostBlock {
     const std::vector<float>* in[] = {&in0, &in1};
     for (int c = 0; c < kChannels; ++c) {
       long_[c].resize(static_cast<size_t>(span_));
-      for (int32_t i = 0; i < span_; ++i) long_[c][static_cast<size_t>(i)] = (*in[c])[size_t(i % block)];
+      for (int32_t i = 0; i < span_; ++i)
+        long_[c][static_cast<size_t>(i)] = (*in[c])[size_t(i % block)];
       out_[c].assign(static_cast<size_t>(block), 0.0f);
       outPointers_[c] = out_[c].data();
     }
@@ -162,8 +163,7 @@ class hostBlocks {
       error_ = "the module has no class";
       return;
     }
-    auto created = kestle::hosting::PluginInstance::create(m.module->factory(), first.cid,
-                                                           nullptr);
+    auto created = kestle::hosting::PluginInstance::create(m.module->factory(), first.cid, nullptr);
     if (!created.ok()) {
       error_ = created.error().message();
       return;
@@ -208,8 +208,8 @@ class hostBlocks {
     events_.clear();
     for (int32_t i = 0; i < count; ++i) {
       const int32_t k = reversed ? count - 1 - i : i;
-      Vst::Event e = kestle::hosting::noteOnEvent(
-          static_cast<int32_t>(int64_t{k} * block_ / count), 0, static_cast<int16_t>(k % 128), 0.5f);
+      Vst::Event e = kestle::hosting::noteOnEvent(static_cast<int32_t>(int64_t{k} * block_ / count),
+                                                  0, static_cast<int16_t>(k % 128), 0.5f);
       events_.addEvent(e);
     }
     inputEvents_ = count ? &events_ : nullptr;
@@ -339,9 +339,9 @@ void BM_CrowdedNotes(benchmark::State& state) {
   host.automate(8);
   host.notes(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) host.run();
-  state.counters["ms/block"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 1e-3,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ms/block"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CrowdedNotes)
     ->ArgsProduct({{300, 5000, 20000}, {0, 1}})
@@ -378,8 +378,9 @@ class ratioReporter : public benchmark::ConsoleReporter {
         if (!counters_.count(path)) continue;
         std::cout << notes << (order[1] == '1' ? " reversed" : " in order")
                   << " notes per 512-frame block: " << counters_[path]["ms/block"]["min"]
-                  << " ms per block at the fastest (median " << counters_[path]["ms/block"]["median"]
-                  << " ms); budget " << budgetMs << " ms\n";
+                  << " ms per block at the fastest (median "
+                  << counters_[path]["ms/block"]["median"] << " ms); budget " << budgetMs
+                  << " ms\n";
       }
     }
     struct Row {
@@ -419,8 +420,8 @@ class ratioReporter : public benchmark::ConsoleReporter {
       if (!counters_.count(path)) continue;
       auto& c = counters_[path];
       std::cout << "pass-through, " << r.label << ": " << c["measured_ns/block"]["median"]
-                << " ns per block (fastest " << c["measured_ns/block"]["min"]
-                << "), bare loop " << c["bare_ns/frame"]["median"] << " ns per frame\n";
+                << " ns per block (fastest " << c["measured_ns/block"]["min"] << "), bare loop "
+                << c["bare_ns/frame"]["median"] << " ns per frame\n";
     }
   }
 

@@ -52,8 +52,8 @@ class passThrough final : public plugin::Plugin {
 };
 
 void registerPassThrough() {
-  core::Product{"Pass-Through", core::FactoryInfo{"Kestle Bench", "", ""},
-                {std::make_shared<passThrough>()}}
+  core::Product{
+      "Pass-Through", core::FactoryInfo{"Kestle Bench", "", ""}, {std::make_shared<passThrough>()}}
       .MustRegister();
 }
 

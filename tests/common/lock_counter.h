@@ -47,8 +47,8 @@ class LockScope {
 }  // namespace kestle::testing
 
 // Asserts that the scope saw no lock and no wait.
-#define KESTLE_EXPECT_NO_LOCKS(scope)                                   \
-  do {                                                                  \
-    EXPECT_EQ((scope).locks(), 0) << "lock taken on this thread";       \
-    EXPECT_EQ((scope).waits(), 0) << "condition wait on this thread";   \
+#define KESTLE_EXPECT_NO_LOCKS(scope)                                 \
+  do {                                                                \
+    EXPECT_EQ((scope).locks(), 0) << "lock taken on this thread";     \
+    EXPECT_EQ((scope).waits(), 0) << "condition wait on this thread"; \
   } while (0)

@@ -297,7 +297,7 @@ TEST(ProcessTransport, EveryBlockSeesItsOwnHostValuesWhileTheMarksStayOrChange) 
   constexpr uint32_t kPlayingTempo = ProcessContext::kPlaying | ProcessContext::kTempoValid |
                                      ProcessContext::kProjectTimeMusicValid;
   constexpr int64_t kNone = -1;  // the block carries no host context
-  const int64_t states[] = {kPlayingTempo, kPlayingTempo, kPlayingTempo, kAll, kAll, 0,
+  const int64_t states[] = {kPlayingTempo, kPlayingTempo, kPlayingTempo, kAll, kAll,         0,
                             kNone,         kNone,         kAll,          kAll, kPlayingTempo};
   Instance in(48000, 512);
   for (size_t b = 0; b < std::size(states); ++b) {

@@ -102,7 +102,8 @@ TEST(NoAllocation, CrowdedNoteBlocksNeitherAllocateNorLock) {
   const struct {
     int32_t notes;
     bool reversed;
-  } cases[] = {{300, false}, {300, true}, {5000, false}, {5000, true}, {20000, false}, {20000, true}};
+  } cases[] = {{300, false}, {300, true},    {5000, false},
+               {5000, true}, {20000, false}, {20000, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.notes << (c.reversed ? " notes reversed" : " notes"));
     Quillon q(**module, 48000, kFrames);

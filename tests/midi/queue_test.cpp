@@ -42,8 +42,8 @@ TEST(EventQueue, AFullQueueDropsAndOnlyReserveGrowsIt) {
   EventQueue q;
   EXPECT_EQ(q.Capacity(), 128u);
   for (int i = 0; i < 128; ++i) EXPECT_TRUE(q.Add(at(i % 7 + 1, 1)));
-  EXPECT_FALSE(q.Add(at(0, 2)));    // would go first
-  EXPECT_FALSE(q.Add(at(99, 3)));   // would go last
+  EXPECT_FALSE(q.Add(at(0, 2)));   // would go first
+  EXPECT_FALSE(q.Add(at(99, 3)));  // would go last
   EXPECT_EQ(q.Capacity(), 128u);
   std::vector<Event> out;
   q.AppendAllEvents(out);

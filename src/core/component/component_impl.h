@@ -54,6 +54,10 @@ struct processResources {
   // long as the registry; an ID missing here is looked for among the parameters registered
   // after the setup, lock-free too.
   std::vector<std::pair<uint32_t, param::Parameter*>> parameters;
+  // The same indexed by ID, when every ID is below kDirectParameterIDs (as effects number their
+  // parameters); empty otherwise. A lookup is then one load.
+  static constexpr uint32_t kDirectParameterIDs = 1024;
+  std::vector<param::Parameter*> parametersByID;
   // The host context's state bits at the last block, kNoHostContext for a block without one:
   // while they stay, the context's transport keeps its marks and zeros and a block copies only
   // the marked values. Audio thread.

@@ -67,8 +67,7 @@ void copyMarkedValues(const ProcessContext& h, process::TransportInfo& t) {
 // The host's transport into the context's. Hosts keep their state bits from block to block, so
 // that mostly costs a look at them and the stores of the marked values.
 [[gnu::always_inline]] inline void updateTransport(const ProcessContext* host,
-                                                   process::TransportInfo& t,
-                                                   uint64_t& lastState) {
+                                                   process::TransportInfo& t, uint64_t& lastState) {
   const uint64_t state = host ? host->state : processResources::kNoHostContext;
   if (state == lastState) {
     if (host) copyMarkedValues(*host, t);

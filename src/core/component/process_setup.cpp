@@ -37,6 +37,16 @@ std::vector<std::pair<uint32_t, param::Parameter*>> parameterTable(const param::
   return table;
 }
 
+// The table indexed by ID, or nothing when an ID is too large for that.
+std::vector<param::Parameter*> directTable(
+    const std::vector<std::pair<uint32_t, param::Parameter*>>& table) {
+  std::vector<param::Parameter*> direct;
+  if (table.empty() || table.back().first >= processResources::kDirectParameterIDs) return direct;
+  direct.resize(table.back().first + 1);
+  for (const auto& [id, p] : table) direct[id] = p;
+  return direct;
+}
+
 std::unique_ptr<processResources> newResources(int32_t maxBlockSize,
                                                std::shared_ptr<param::Registry> registry,
                                                const param::Registry* changeTarget,
@@ -45,6 +55,7 @@ std::unique_ptr<processResources> newResources(int32_t maxBlockSize,
   auto res = std::make_unique<processResources>();
   res->ctx = process::NewContext(maxBlockSize, std::move(registry));
   res->parameters = parameterTable(changeTarget);
+  res->parametersByID = directTable(res->parameters);
   res->notes = blockNotes(kMaxBlockEvents);
   res->ctx->ReserveInputEvents(kMaxBlockEvents);
   if (!config) return res;

@@ -146,7 +146,9 @@ TEST(BlockNotes, RangesGetTheOrderOfOneByOneInsertionForAnyListOrder) {
       {"random, outside the block too",
        [&](int32_t) { return static_cast<int32_t>(rng() % (3 * kBlock)) - kBlock; }},
       {"extremes among them",
-       [](int32_t i) { return i % 3 == 0 ? INT32_MIN + i : i % 3 == 1 ? INT32_MAX - i : i; }},
+       [](int32_t i) { return i % 3 == 0   ? INT32_MIN + i
+                              : i % 3 == 1 ? INT32_MAX - i
+                                           : i; }},
   };
   for (const Case& c : cases) {
     FakeEventList list;

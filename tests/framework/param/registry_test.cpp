@@ -66,9 +66,10 @@ TEST(Registry, ManyRegistrationsKeepTheirPositionsAndAreFoundSinceAPosition) {
     int32_t from;
     uint32_t id;
     Parameter* want;
-  } cases[] = {{0, 1000, params[0].get()},  {0, 1, params[999].get()}, {500, 1, params[999].get()},
-               {500, 600, nullptr},         {400, 600, params[400].get()}, {401, 600, nullptr},
-               {1000, 1, nullptr},            {-5, 1000, params[0].get()}, {0, 5000, nullptr}};
+  } cases[] = {
+      {0, 1000, params[0].get()}, {0, 1, params[999].get()},     {500, 1, params[999].get()},
+      {500, 600, nullptr},        {400, 600, params[400].get()}, {401, 600, nullptr},
+      {1000, 1, nullptr},         {-5, 1000, params[0].get()},   {0, 5000, nullptr}};
   for (const Case& c : cases) {
     EXPECT_EQ(r.FindRegisteredSince(c.from, c.id), c.want) << c.from << " " << c.id;
   }
@@ -85,8 +86,7 @@ TEST(Registry, PositionsAreReadWhileParametersAreAdded) {
       const int32_t count = r.Count();
       for (int32_t i = seen; i < count; ++i) ASSERT_EQ(r.GetByIndex(i)->ID(), uint32_t(i));
       if (count > 0) {
-        ASSERT_EQ(r.FindRegisteredSince(count - 1, uint32_t(count - 1))->ID(),
-                  uint32_t(count - 1));
+        ASSERT_EQ(r.FindRegisteredSince(count - 1, uint32_t(count - 1))->ID(), uint32_t(count - 1));
       }
       seen = count;
     }
