@@ -275,56 +275,50 @@ BENCHMARK(BM_HostPath)
     ->ComputeStatistics("max", kestle::bench::slowest)
     ->ReportAggregatesOnly(true);
 
-// The same as BM_HostPath with the moving host; range(2) is always 0 (the scalar bare loop).
-void BM_MovingHostPath(benchmark::State& state) {
+// The moving host over a module's first class, at range(0) frames with range(1) points on each
+// of Dry and Wet Mix; range(2) is always 0 (the scalar bare loop). The effect first has to give
+// the bare loop's output bits; the pass-through module, which copies its input, warms up instead.
+void movingHostPath(benchmark::State& state, loadedModule& module, bool computesTheDelay) {
   const size_t block = static_cast<size_t>(state.range(0));
   bareDelay bare(*kestle::bench::tunedProcessor(kRate, kMaxBlock), block);
-  hostBlocks host(bare, hostShape::moving);
+  hostBlocks host(bare, hostShape::moving, module);
   if (!host.error().empty()) {
     state.SkipWithError(host.error().c_str());
     return;
   }
-  if (!kestle::bench::sameWork(host, bare)) {
+  if (computesTheDelay && !kestle::bench::sameWork(host, bare)) {
     state.SkipWithError("the bare loop computes something else than the bundle");
     return;
   }
-  host.automate(static_cast<int32_t>(state.range(1)));
-  const int blocks = std::max(1, kTurnFrames / static_cast<int>(block));
-  kestle::bench::alternate(state, host, bare, blocks, block);
-}
-BENCHMARK(BM_MovingHostPath)
-    ->ArgsProduct({{512}, {0, 8, 16}, {0}})
-    ->ArgsProduct({{32, 8, 1}, {0}, {0}})
-    ->MinTime(0.1)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", kestle::bench::fastest)
-    ->ComputeStatistics("max", kestle::bench::slowest)
-    ->ReportAggregatesOnly(true);
-
-// The moving host over the pass-through module, timed in turns with the bare loop as the others
-// are; its fixed cost per block is the framework's own (the copy of a 1- or 32-frame block is
-// a few nanoseconds of it).
-void BM_PassThroughPath(benchmark::State& state) {
-  const size_t block = static_cast<size_t>(state.range(0));
-  bareDelay bare(*kestle::bench::tunedProcessor(kRate, kMaxBlock), block);
-  hostBlocks host(bare, hostShape::moving, passThroughBundle());
-  if (!host.error().empty()) {
-    state.SkipWithError(host.error().c_str());
-    return;
+  if (!computesTheDelay) {
+    for (int b = 0; b < 64; ++b) host.run();
   }
   host.automate(static_cast<int32_t>(state.range(1)));
-  for (int b = 0; b < 64; ++b) host.run();
   const int blocks = std::max(1, kTurnFrames / static_cast<int>(block));
   kestle::bench::alternate(state, host, bare, blocks, block);
 }
-BENCHMARK(BM_PassThroughPath)
-    ->ArgsProduct({{512}, {0, 8, 16}, {0}})
-    ->ArgsProduct({{32, 8, 1}, {0}, {0}})
-    ->MinTime(0.1)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", kestle::bench::fastest)
-    ->ComputeStatistics("max", kestle::bench::slowest)
-    ->ReportAggregatesOnly(true);
+
+void movingHostRows(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{512}, {0, 8, 16}, {0}})
+      ->ArgsProduct({{32, 8, 1}, {0}, {0}})
+      ->MinTime(0.1)
+      ->Repetitions(15)
+      ->ComputeStatistics("min", kestle::bench::fastest)
+      ->ComputeStatistics("max", kestle::bench::slowest)
+      ->ReportAggregatesOnly(true);
+}
+
+void BM_MovingHostPath(benchmark::State& state) {
+  movingHostPath(state, larkspanBundle(), true);
+}
+BENCHMARK(BM_MovingHostPath)->Apply(movingHostRows);
+
+// Its fixed cost per block is the framework's own (the copy of a 1- or 32-frame block is a few
+// nanoseconds of it).
+void BM_PassThroughPath(benchmark::State& state) {
+  movingHostPath(state, passThroughBundle(), false);
+}
+BENCHMARK(BM_PassThroughPath)->Apply(movingHostRows);
 
 // range(0): notes in each 512-frame block, range(1): 1 when listed in reverse offset order; the
 // blocks also carry 8 points on each of Dry and Wet Mix, so the notes are published chunk by

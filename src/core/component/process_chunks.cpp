@@ -37,8 +37,10 @@ transportPosition advanceTransport(process::TransportInfo& t, double sampleRate,
   const transportPosition block{t.ProjectTimeSamples, t.ContinuousTimeSamples, t.ProjectTimeMusic};
   t.ProjectTimeSamples += start;
   if (t.HasContinuousTime) t.ContinuousTimeSamples += start;
-  const double samplesPerBeat = t.GetSamplesPerBeat(sampleRate);
-  if (t.HasMusicalTime && samplesPerBeat > 0) t.ProjectTimeMusic += start / samplesPerBeat;
+  if (t.HasMusicalTime) {
+    const double samplesPerBeat = t.GetSamplesPerBeat(sampleRate);
+    if (samplesPerBeat > 0) t.ProjectTimeMusic += start / samplesPerBeat;
+  }
   return block;
 }
 
@@ -64,8 +66,12 @@ void componentImpl::processSampleAccurate(processResources& res,
     size_t i = j + 1;
     while (i < changes.size() && changes[i].SampleOffset == offset) ++i;
     const std::span<const process::ParameterChange> group = changes.subspan(j, i - j);
-    for (const process::ParameterChange& c : group) {
-      reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset, 0}, c.Value);
+    // Tested once per group: the arguments of each report would be built before its own test.
+    if (hostCallObserver) {
+      for (const process::ParameterChange& c : group) {
+        observeHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset, 0},
+                        c.Value);
+      }
     }
     applyGroup(res, group);
     j = i;
