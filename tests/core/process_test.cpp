@@ -557,25 +557,37 @@ TEST(ProcessChanges, AFullChangeAreaCoalescesOrDropsAndTheBlockStillRenders) {
 
 // Blocks find the target of a change in a table made at setup; a parameter registered after the
 // setup, and an ID nobody registered, must still get the registry's answer.
+// Small IDs are found in a table indexed by ID, large ones by a search; either way a parameter
+// registered after the setup is still found.
 TEST(ProcessChanges, ChangesReachTheRegisteredParameterOfTheirID) {
   struct Case {
     const char* name;
     uint32_t id;
     bool registered;
+    uint32_t lateID;  // registered after the setup
+    bool setUpAgain;  // and then set up again
   } cases[] = {
-      {"first control", 0, true},
-      {"second control", 1, true},
-      {"registered after setup", 9, true},
-      {"never registered", 7, false},
-      {"highest ID", 0xFFFFFFFFu, false},
+      {"first control", 0, true, 9, false},
+      {"second control", 1, true, 9, false},
+      {"registered after setup", 9, true, 9, false},
+      {"never registered", 7, false, 9, false},
+      {"highest ID", 0xFFFFFFFFu, false, 9, false},
+      {"large ID, registered after setup", 70000, true, 70000, false},
+      {"large ID, set up again", 70000, true, 70000, true},
+      {"first control beside a large ID", 0, true, 70000, true},
+      {"missing beside a large ID", 7, false, 70000, true},
   };
   for (const Case& c : cases) {
     Instance in;
-    ASSERT_FALSE(in.rec->GetParameters()->Add({param::New(9, "Late").Build()}));
+    ASSERT_FALSE(in.rec->GetParameters()->Add({param::New(c.lateID, "Late").Build()}));
+    if (c.setUpAgain) {
+      const Steinberg::Vst::ProcessSetup setup = hosting::processSetup(48000, 512);
+      ASSERT_FALSE(in.impl->SetupProcessing(&setup));
+    }
     ASSERT_TRUE(in.changes.add(c.id, 4, 0.625));
     ASSERT_FALSE(in.run(8)) << c.name;
     const std::shared_ptr<param::Registry> r = in.rec->GetParameters();
-    for (uint32_t id : {0u, 1u, 9u}) {
+    for (uint32_t id : {0u, 1u, c.lateID}) {
       EXPECT_EQ(r->Get(id)->GetNormalized(), id == c.id ? 0.625 : 0.0) << c.name << " " << id;
     }
     using Automated = std::vector<std::pair<uint32_t, double>>;

@@ -167,7 +167,14 @@ class componentImpl final : public Component {
   void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,
                     int32_t end);
   void applyGroup(const processResources& res, std::span<const process::ParameterChange> group);
-  param::Parameter* findParameter(const processResources& res, uint32_t id) const;
+  // The parameter a change of the block names, or null. Inline for IDs of the direct table:
+  // every change of a block looks its parameter up.
+  param::Parameter* findParameter(const processResources& res, uint32_t id) const {
+    const std::vector<param::Parameter*>& direct = res.parametersByID;
+    if (id < direct.size() && direct[id]) return direct[id];
+    return findParameterBeyondDirect(res, id);
+  }
+  param::Parameter* findParameterBeyondDirect(const processResources& res, uint32_t id) const;
 
   void observeHostCall(std::string_view method, std::array<int64_t, 3> ints, double value);
 

@@ -108,12 +108,10 @@ void componentImpl::processChunk(processResources& res, Steinberg::Vst::ProcessD
   ctx.SetNumSamples(blockLength);
 }
 
-param::Parameter* componentImpl::findParameter(const processResources& res, uint32_t id) const {
+param::Parameter* componentImpl::findParameterBeyondDirect(const processResources& res,
+                                                           uint32_t id) const {
   const auto& table = res.parameters;
-  const auto& direct = res.parametersByID;
-  if (!direct.empty()) {
-    if (id < direct.size() && direct[id]) return direct[id];
-  } else {
+  if (res.parametersByID.empty()) {
     auto it = std::lower_bound(table.begin(), table.end(), id,
                                [](const auto& entry, uint32_t key) { return entry.first < key; });
     if (it != table.end() && it->first == id) return it->second;

@@ -30,11 +30,7 @@ void Context::Clear() {
   for (Channel& channel : Output) std::fill(channel.begin(), channel.end(), 0.0f);
 }
 
-void Context::AddParameterChange(uint32_t id, double value, int32_t offset) {
-  if (static_cast<size_t>(changeCount_) < paramChanges_.size()) {
-    paramChanges_[static_cast<size_t>(changeCount_++)] = ParameterChange{id, value, offset};
-    return;
-  }
+void Context::addToFullArea(uint32_t id, double value, int32_t offset) {
   // A full area keeps its entries' places and IDs, so the index stays right until a sort.
   if (!latestIndexed_) indexLatest();
   const auto end = latest_.begin() + changeCount_;

@@ -51,7 +51,14 @@ class Context {
 
   // Stores a point in the change area. A full area never grows: the point replaces the value
   // and offset of the latest entry with the same ID (coalesced), or is dropped. Audio thread.
-  void AddParameterChange(uint32_t id, double value, int32_t offset);
+  // Inline while the area has room: a block stores each of its points.
+  void AddParameterChange(uint32_t id, double value, int32_t offset) {
+    if (static_cast<size_t>(changeCount_) < paramChanges_.size()) {
+      paramChanges_[static_cast<size_t>(changeCount_++)] = ParameterChange{id, value, offset};
+    } else {
+      addToFullArea(id, value, offset);
+    }
+  }
   // The collected points, in collection order until sorted. Audio thread.
   std::span<const ParameterChange> GetParameterChanges() const {
     return std::span<const ParameterChange>(paramChanges_).first(static_cast<size_t>(changeCount_));
@@ -105,6 +112,8 @@ class Context {
   std::shared_ptr<param::Registry> params_;
   std::vector<ParameterChange> paramChanges_;  // fixed length: the area's capacity
   std::vector<ParameterChange> sortScratch_;   // same length, for the stable sort
+  // AddParameterChange once the area is full: coalesce or drop.
+  void addToFullArea(uint32_t id, double value, int32_t offset);
   // Once the area is full, (ID, index) of every entry sorted, so that a further point finds the
   // latest entry of its ID in log time; built at the first point that finds the area full.
   void indexLatest();
