@@ -16,9 +16,8 @@ namespace {
 using Steinberg::Vst::AudioBusBuffers;
 using Steinberg::Vst::ProcessContext;
 
-// Every field is written, a value only when its mark is set and 0 otherwise; a block without a
-// context gets the zero record. Field by field rather than zeroing the record first: that bulk
-// clear cost more than the rest of the copy. Each value follows its own mark, which keeps few
+// Every field is written, a value only when its mark is set and 0 otherwise. Field by field
+// rather than zeroing the record first: that bulk clear cost more than the rest of the copy. Each value follows its own mark, which keeps few
 // values live at once: deriving every mark first spilled them to the stack.
 void copyTransport(const ProcessContext& h, process::TransportInfo& t) {
   const uint32_t state = h.state;
@@ -64,8 +63,9 @@ void copyMarkedValues(const ProcessContext& h, process::TransportInfo& t) {
   if (state & ProcessContext::kClockValid) t.SamplesToNextClock = h.samplesToNextClock;
 }
 
-// The host's transport into the context's. Hosts keep their state bits from block to block, so
-// that mostly costs a look at them and the stores of the marked values.
+// The host's transport into the context's; a block without a host context gets the zero record.
+// Hosts keep their state bits from block to block, so that mostly costs a look at them and the
+// stores of the marked values.
 [[gnu::always_inline]] inline void updateTransport(const ProcessContext* host,
                                                    process::TransportInfo& t, uint64_t& lastState) {
   const uint64_t state = host ? host->state : processResources::kNoHostContext;
