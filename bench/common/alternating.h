@@ -15,8 +15,9 @@ namespace kestle::bench {
 // turn of `blocks` blocks of one loop, then a turn of the other, each timed on its own, the two
 // taking turns at going first; a disturbance slows both alike. A turn should last microseconds,
 // so that the clock reads (a few tens of nanoseconds, the same on both sides) stay small.
-// Counters: measured_ns/frame, bare_ns/frame, their ratio, and the measured path's fixed cost per
-// block over the bare loop's (fixed_ns/block: the difference of the two, per block).
+// Counters: measured_ns/frame, bare_ns/frame, their ratio, the measured path's time per block
+// (measured_ns/block) and its fixed cost per block over the bare loop's (fixed_ns/block: the
+// difference of the two, per block).
 template <class Measured, class Bare>
 void alternate(benchmark::State& state, Measured& measured, Bare& bare, int blocks,
                size_t framesPerBlock) {
@@ -45,6 +46,8 @@ void alternate(benchmark::State& state, Measured& measured, Bare& bare, int bloc
   state.counters["measured_ns/frame"] = measuredNs / frames;
   state.counters["bare_ns/frame"] = bareNs / frames;
   state.counters["ratio"] = measuredNs / bareNs;
+  state.counters["measured_ns/block"] =
+      measuredNs / (static_cast<double>(state.iterations()) * blocks);
   state.counters["fixed_ns/block"] =
       (measuredNs - bareNs) / (static_cast<double>(state.iterations()) * blocks);
 }

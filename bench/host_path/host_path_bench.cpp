@@ -2,6 +2,13 @@
 // the dynamic loader, host-side buffers and parameter changes — next to the bare delay loop at the
 // same block size, the two timed in turns in the same run; the reporter prints their ratios.
 //
+// Two host shapes. The steady host hands over the same buffers and nothing else every block. The
+// moving host does what hosts that play from a file or a ring do: its input pointers move through
+// one long buffer every block, it passes a playing context with a valid tempo whose project time
+// advances, empty input and output event lists and an output parameter-changes object. The
+// moving host also drives a pass-through module built on the framework, without DSP, so that
+// the framework's own cost per block is a number of its own.
+//
 // Instruction counts are independent of load: valgrind --tool=callgrind on this binary with a
 // --benchmark_filter, then compare the inclusive counts of hostBlocks::run and bareDelay::run.
 #include <benchmark/benchmark.h>
@@ -16,6 +23,7 @@
 
 #include "bench/common/alternating.h"
 #include "bench/common/bare_delay.h"
+#include "hosting/event_list.h"
 #include "hosting/module.h"
 #include "hosting/parameter_changes.h"
 #include "hosting/plugin_instance.h"
@@ -32,13 +40,16 @@ constexpr int32_t kMaxBlock = 512;
 // Frames per turn of the alternation: a few microseconds of work on either side.
 constexpr int32_t kTurnFrames = 4096;
 
+// The most notes a block of the crowded rows carries.
+constexpr int32_t kMaxNotes = 20000;
+
 constexpr Vst::ParamID kDryMixID = 1;
 constexpr Vst::ParamID kWetMixID = 2;
 
-// The bundle, loaded once for the whole run.
+// A bundle, loaded once for the whole run.
 struct loadedModule {
-  loadedModule() {
-    auto loaded = kestle::hosting::Module::load(KESTLE_LARKSPAN_BUNDLE);
+  explicit loadedModule(const char* path) {
+    auto loaded = kestle::hosting::Module::load(path);
     if (loaded.ok()) {
       module = std::move(*loaded);
     } else {
@@ -49,25 +60,110 @@ struct loadedModule {
   std::string error;
 };
 
-loadedModule& bundle() {
-  static loadedModule m;
+loadedModule& larkspanBundle() {
+  static loadedModule m(KESTLE_LARKSPAN_BUNDLE);
   return m;
 }
 
-// A fresh instance of the headless class at 48 kHz with Dry Mix at 50 %, processing, fed the bare
-// loop's input block after block. Fresh for every benchmark run, so that no run inherits the
-// parameter values or the audio another one left behind.
+loadedModule& passThroughBundle() {
+  static loadedModule m(KESTLE_PASS_THROUGH_BUNDLE);
+  return m;
+}
+
+// The moving host's records: its input channels point into one long buffer and move on by the
+// block's length with every block, wrapping round; the buffer repeats the bare loop's input block,
+// so every block still reads the same samples. The context plays at 120 beats per minute and its
+// project time advances; the event lists are empty, the output list is emptied and the output
+// changes are cleared after every block, as a host does.
+class movingHostBlock {
+ public:
+  static constexpr int kChannels = 2;
+
+  movingHostBlock(int32_t block, const std::vector<float>& in0, const std::vector<float>& in1)
+      : block_(block), span_(kSpanFrames / block * block) {
+    const std::vector<float>* in[] = {&in0, &in1};
+    for (int c = 0; c < kChannels; ++c) {
+      long_[c].resize(static_cast<size_t>(span_));
+      for (int32_t i = 0; i < span_; ++i)
+        long_[c][static_cast<size_t>(i)] = (*in[c])[size_t(i % block)];
+      out_[c].assign(static_cast<size_t>(block), 0.0f);
+      outPointers_[c] = out_[c].data();
+    }
+    inBus_.numChannels = outBus_.numChannels = kChannels;
+    inBus_.channelBuffers32 = inPointers_.data();
+    outBus_.channelBuffers32 = outPointers_.data();
+    context_.sampleRate = kRate;
+    context_.tempo = 120;
+    context_.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid |
+                     Vst::ProcessContext::kProjectTimeMusicValid;
+    data_.processMode = Vst::kRealtime;
+    data_.symbolicSampleSize = Vst::kSample32;
+    data_.numInputs = data_.numOutputs = 1;
+    data_.inputs = &inBus_;
+    data_.outputs = &outBus_;
+    data_.inputEvents = &inEvents_;
+    data_.outputEvents = &outEvents_;
+    data_.outputParameterChanges = &outChanges_;
+    data_.processContext = &context_;
+  }
+
+  // The records of the next block, carrying changes (may be null).
+  Vst::ProcessData& next(Vst::IParameterChanges* changes) {
+    for (int c = 0; c < kChannels; ++c) inPointers_[c] = long_[c].data() + position_ % span_;
+    context_.projectTimeSamples = position_;
+    context_.projectTimeMusic = static_cast<double>(position_) / (kRate / 2);
+    position_ += block_;
+    data_.numSamples = block_;
+    data_.inputParameterChanges = changes;
+    return data_;
+  }
+  // What a host does after the block: take the output lists and ready them for the next.
+  void done() {
+    outEvents_.clear();
+    outChanges_.clear();
+  }
+
+  const float* output(int c) const { return out_[c].data(); }
+
+ private:
+  static constexpr int32_t kSpanFrames = 1 << 15;
+  int32_t block_, span_;
+  std::array<std::vector<float>, kChannels> long_, out_;
+  std::array<float*, kChannels> inPointers_{}, outPointers_{};
+  Vst::AudioBusBuffers inBus_{}, outBus_{};
+  Vst::ProcessContext context_{};
+  kestle::hosting::EventList inEvents_{1}, outEvents_{64};
+  kestle::hosting::ParameterChanges outChanges_{4, 8};
+  Vst::ProcessData data_{};
+  int64_t position_ = 0;
+};
+
+enum class hostShape { steady, moving };
+
+// A fresh instance of the module's first class (the headless one for Larkspan) at 48 kHz with
+// Dry Mix at 50 %, processing, fed the bare loop's input block after block. Fresh for every
+// benchmark run, so that no run inherits the parameter values or the audio another one left
+// behind.
 class hostBlocks {
  public:
-  hostBlocks(const bareDelay& bare) : block_(static_cast<int32_t>(bare.block())) {
-    loadedModule& m = bundle();
+  hostBlocks(const bareDelay& bare, hostShape shape = hostShape::steady,
+             loadedModule& m = larkspanBundle())
+      : block_(static_cast<int32_t>(bare.block())) {
     if (!m.module) {
       error_ = m.error;
       return;
     }
-    auto created = kestle::hosting::PluginInstance::create(
-        m.module->factory(), kestle::testing::cidArgument(kestle::testing::kQuillonHeadlessClassID),
-        nullptr);
+    if (shape == hostShape::moving) {
+      moving_ = std::make_unique<movingHostBlock>(block_, bare.in0(), bare.in1());
+    }
+    PClassInfo first{};
+    if (&m == &larkspanBundle()) {
+      std::copy_n(kestle::testing::kQuillonHeadlessClassID.begin(), 16, first.cid);
+    } else if (m.module->factory()->getClassInfo(0, &first) != kResultOk) {
+      error_ = "the module has no class";
+      return;
+    }
+    auto created = kestle::hosting::PluginInstance::create(m.module->factory(), first.cid, nullptr);
     if (!created.ok()) {
       error_ = created.error().message();
       return;
@@ -106,24 +202,45 @@ class hostBlocks {
     queues_ = points ? &changes_ : nullptr;
   }
 
+  // From now on every block carries `count` note-ons spread evenly over it, listed in offset
+  // order or reversed.
+  void notes(int32_t count, bool reversed) {
+    events_.clear();
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t k = reversed ? count - 1 - i : i;
+      Vst::Event e = kestle::hosting::noteOnEvent(static_cast<int32_t>(int64_t{k} * block_ / count),
+                                                  0, static_cast<int16_t>(k % 128), 0.5f);
+      events_.addEvent(e);
+    }
+    inputEvents_ = count ? &events_ : nullptr;
+  }
+
   [[gnu::noinline]] void run() {
-    processor_->process(buffers_.data(block_, queues_));
-    benchmark::DoNotOptimize(buffers_.output(0));
-    benchmark::DoNotOptimize(buffers_.output(1));
+    if (moving_) {
+      processor_->process(moving_->next(queues_));
+      moving_->done();
+    } else {
+      processor_->process(buffers_.data(block_, queues_, inputEvents_));
+    }
+    benchmark::DoNotOptimize(out0());
+    benchmark::DoNotOptimize(out1());
     benchmark::ClobberMemory();
   }
 
   const std::string& error() const { return error_; }
-  const float* out0() { return buffers_.output(0); }
-  const float* out1() { return buffers_.output(1); }
+  const float* out0() { return moving_ ? moving_->output(0) : buffers_.output(0); }
+  const float* out1() { return moving_ ? moving_->output(1) : buffers_.output(1); }
 
  private:
   int32_t block_;
+  std::unique_ptr<movingHostBlock> moving_;
   std::unique_ptr<kestle::hosting::PluginInstance> instance_;
   Vst::IAudioProcessor* processor_ = nullptr;
   kestle::hosting::ProcessBlock buffers_{kMaxBlock, kRate};
   kestle::hosting::ParameterChanges changes_{4, 64};
   Vst::IParameterChanges* queues_ = nullptr;
+  kestle::hosting::EventList events_{kMaxNotes};
+  Vst::IEventList* inputEvents_ = nullptr;
   std::string error_;
 };
 
@@ -158,6 +275,75 @@ BENCHMARK(BM_HostPath)
     ->ComputeStatistics("max", kestle::bench::slowest)
     ->ReportAggregatesOnly(true);
 
+// The moving host over a module's first class, at range(0) frames with range(1) points on each
+// of Dry and Wet Mix; range(2) is always 0 (the scalar bare loop). The effect first has to give
+// the bare loop's output bits; the pass-through module, which copies its input, warms up instead.
+void movingHostPath(benchmark::State& state, loadedModule& module, bool computesTheDelay) {
+  const size_t block = static_cast<size_t>(state.range(0));
+  bareDelay bare(*kestle::bench::tunedProcessor(kRate, kMaxBlock), block);
+  hostBlocks host(bare, hostShape::moving, module);
+  if (!host.error().empty()) {
+    state.SkipWithError(host.error().c_str());
+    return;
+  }
+  if (computesTheDelay && !kestle::bench::sameWork(host, bare)) {
+    state.SkipWithError("the bare loop computes something else than the bundle");
+    return;
+  }
+  if (!computesTheDelay) {
+    for (int b = 0; b < 64; ++b) host.run();
+  }
+  host.automate(static_cast<int32_t>(state.range(1)));
+  const int blocks = std::max(1, kTurnFrames / static_cast<int>(block));
+  kestle::bench::alternate(state, host, bare, blocks, block);
+}
+
+void movingHostRows(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{512}, {0, 8, 16}, {0}})
+      ->ArgsProduct({{32, 8, 1}, {0}, {0}})
+      ->MinTime(0.1)
+      ->Repetitions(15)
+      ->ComputeStatistics("min", kestle::bench::fastest)
+      ->ComputeStatistics("max", kestle::bench::slowest)
+      ->ReportAggregatesOnly(true);
+}
+
+void BM_MovingHostPath(benchmark::State& state) {
+  movingHostPath(state, larkspanBundle(), true);
+}
+BENCHMARK(BM_MovingHostPath)->Apply(movingHostRows);
+
+// Its fixed cost per block is the framework's own (the copy of a 1- or 32-frame block is a few
+// nanoseconds of it).
+void BM_PassThroughPath(benchmark::State& state) {
+  movingHostPath(state, passThroughBundle(), false);
+}
+BENCHMARK(BM_PassThroughPath)->Apply(movingHostRows);
+
+// range(0): notes in each 512-frame block, range(1): 1 when listed in reverse offset order; the
+// blocks also carry 8 points on each of Dry and Wet Mix, so the notes are published chunk by
+// chunk. Reported: time per block against the block's budget, its length at 48 kHz.
+void BM_CrowdedNotes(benchmark::State& state) {
+  bareDelay bare(*kestle::bench::tunedProcessor(kRate, kMaxBlock), kMaxBlock);
+  hostBlocks host(bare);
+  if (!host.error().empty()) {
+    state.SkipWithError(host.error().c_str());
+    return;
+  }
+  host.automate(8);
+  host.notes(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) host.run();
+  state.counters["ms/block"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CrowdedNotes)
+    ->ArgsProduct({{300, 5000, 20000}, {0, 1}})
+    ->MinTime(0.1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", kestle::bench::fastest)
+    ->ReportAggregatesOnly(true);
+
 // The console report, then each host path's time over the bare loop's (the median over the
 // repetitions, with the smallest and the largest), and the host path's fixed cost per block next
 // to the bare loop's cost per frame, both medians of the same run. The targets hold against the
@@ -168,7 +354,8 @@ class ratioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate) continue;
       const std::string path = run.run_name.function_name + "/" + run.run_name.args;
-      for (const char* counter : {"ratio", "fixed_ns/block", "bare_ns/frame"}) {
+      for (const char* counter :
+           {"ratio", "fixed_ns/block", "measured_ns/block", "bare_ns/frame", "ms/block"}) {
         if (run.counters.count(counter)) {
           counters_[path][counter][run.aggregate_name] = run.counters.at(counter);
         }
@@ -178,6 +365,18 @@ class ratioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    const double budgetMs = kMaxBlock / kRate * 1e3;
+    for (const char* order : {"/0", "/1"}) {
+      for (int notes : {300, 5000, 20000}) {
+        const std::string path = "BM_CrowdedNotes/" + std::to_string(notes) + order;
+        if (!counters_.count(path)) continue;
+        std::cout << notes << (order[1] == '1' ? " reversed" : " in order")
+                  << " notes per 512-frame block: " << counters_[path]["ms/block"]["min"]
+                  << " ms per block at the fastest (median "
+                  << counters_[path]["ms/block"]["median"] << " ms); budget " << budgetMs
+                  << " ms\n";
+      }
+    }
     struct Row {
       const char* label;
       const char* path;
@@ -191,24 +390,47 @@ class ratioReporter : public benchmark::ConsoleReporter {
         {"512 frames, 16 points on each of Dry and Wet Mix, 32 in all", "BM_HostPath/512/16", 1.5},
     };
     for (const char* steps : {"/0", "/1"}) {
-      std::cout << (steps[1] == '0' ? "Against the scalar bare loop:\n"
-                                    : "Against the bare loop stepping two lanes:\n");
-      for (const Row& r : rows) {
-        const std::string path = std::string(r.path) + steps;
-        if (!counters_.count(path)) continue;
-        auto& c = counters_[path];
-        std::cout << "host path / bare loop, " << r.label << ": " << c["ratio"]["median"]
-                  << "x (repetitions " << c["ratio"]["min"] << "x to " << c["ratio"]["max"]
-                  << "x";
-        if (r.target > 0) std::cout << "; target " << r.target << "x";
-        std::cout << "); fixed cost " << c["fixed_ns/block"]["median"]
-                  << " ns per block, bare loop " << c["bare_ns/frame"]["median"]
-                  << " ns per frame\n";
-      }
+      std::cout << (steps[1] == '0' ? "Steady host, against the scalar bare loop:\n"
+                                    : "Steady host, against the bare loop stepping two lanes:\n");
+      for (const Row& r : rows) print("host path", std::string(r.path) + steps, r.label, r.target);
+    }
+    const Row moving[] = {
+        {"512 frames, no automation", "/512/0/0", 0.8},
+        {"32 frames, no automation", "/32/0/0", 1.05},
+        {"8 frames, no automation", "/8/0/0", 1.3},
+        {"1 frame, no automation", "/1/0/0", 0},
+        {"512 frames, 16 points in all, 8 on each of Dry and Wet Mix", "/512/8/0", 1.05},
+        {"512 frames, 16 points on each of Dry and Wet Mix, 32 in all", "/512/16/0", 1.15},
+    };
+    std::cout << "Moving host (moving input pointers, playing context, empty event lists, "
+                 "output changes), against the scalar bare loop:\n";
+    for (const Row& r : moving) {
+      print("host path", std::string("BM_MovingHostPath") + r.path, r.label, r.target);
+    }
+    std::cout << "The same host over the pass-through module (the framework without DSP), time "
+                 "per block:\n";
+    for (const Row& r : moving) {
+      const std::string path = std::string("BM_PassThroughPath") + r.path;
+      if (!counters_.count(path)) continue;
+      auto& c = counters_[path];
+      std::cout << "pass-through, " << r.label << ": " << c["measured_ns/block"]["median"]
+                << " ns per block (fastest " << c["measured_ns/block"]["min"] << "), bare loop "
+                << c["bare_ns/frame"]["median"] << " ns per frame\n";
     }
   }
 
  private:
+  void print(const char* what, const std::string& path, const char* label, double target) {
+    if (!counters_.count(path)) return;
+    auto& c = counters_[path];
+    std::cout << what << " / bare loop, " << label << ": " << c["ratio"]["median"]
+              << "x (repetitions " << c["ratio"]["min"] << "x to " << c["ratio"]["max"] << "x";
+    if (target > 0) std::cout << "; target " << target << "x";
+    std::cout << "); fixed cost " << c["fixed_ns/block"]["median"] << " ns per block (fastest "
+              << c["fixed_ns/block"]["min"] << "), bare loop " << c["bare_ns/frame"]["median"]
+              << " ns per frame\n";
+  }
+
   std::map<std::string, std::map<std::string, std::map<std::string, double>>> counters_;
 };
 

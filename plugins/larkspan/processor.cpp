@@ -80,8 +80,10 @@ void processor::ProcessAudio(kestle::process::Context& ctx) {
     out1[i] = flushSubnormal(static_cast<float>(static_cast<double>(delayed.right) * wet +
                                                 static_cast<double>(right) * dry));
   }
-  std::fill(out0.begin() + n, out0.end(), 0.0f);
-  std::fill(out1.begin() + n, out1.end(), 0.0f);
+  // Shorter inputs leave the rest of the outputs silent; nearly every block has none, and a fill
+  // of nothing still costs a call.
+  if (n < out0.size()) std::fill(out0.begin() + n, out0.end(), 0.0f);
+  if (n < out1.size()) std::fill(out1.begin() + n, out1.end(), 0.0f);
   for (size_t c = 2; c < ctx.Output.size(); ++c) std::ranges::fill(ctx.Output[c], 0.0f);
 }
 

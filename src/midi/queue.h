@@ -1,11 +1,11 @@
 // Offset-ordered note event queues and the input/output pair every process context owns.
-// Framework layer. All of this runs on the audio thread; the locks are never contended there and
-// only keep a stray call from another thread from corrupting a queue.
+// Framework layer. A queue belongs to the context it sits in, which one thread uses at a time
+// (the audio thread during a block; the main thread only while no block runs), so it takes no
+// lock. It never grows while it is filled: its room is reserved at processing setup, and an
+// event beyond it is dropped.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
-#include <shared_mutex>
 #include <vector>
 
 #include "midi/event.h"
@@ -22,31 +22,22 @@ class EventQueue {
   EventQueue& operator=(const EventQueue&) = delete;
 
   // Inserts after every queued event whose offset is at most the event's own, so equal offsets
-  // keep arrival order. Grows only when full. Audio thread.
-  void Add(const Event& event);
+  // keep arrival order; an event that belongs at the end costs a comparison and a copy. A full
+  // queue drops the event and answers false. Audio thread.
+  bool Add(const Event& event);
   // Appends copies of the queued events, in queue order, to list and returns it. Audio thread.
   std::vector<Event>& AppendAllEvents(std::vector<Event>& list) const;
-  // Empties the queue; the capacity stays. An empty queue is left alone without taking the lock,
-  // and inline: every block clears queues that are nearly always empty. Audio thread.
-  void Clear() {
-    if (!Empty()) clearEvents();
-  }
-  // No events queued. Any thread.
-  bool Empty() const { return size_.load(std::memory_order_acquire) == 0; }
-  // Grows the capacity to at least n, keeping the events. Main thread (processing setup).
+  // Empties the queue; the capacity stays. Audio thread.
+  void Clear() { events_.clear(); }
+  bool Empty() const { return events_.empty(); }
+  size_t Size() const { return events_.size(); }
+  // Grows the room to at least n, keeping the events. Main thread (processing setup).
   void Reserve(size_t n);
-  // Room before the next growth. Any thread.
-  size_t Capacity() const;
+  // Room for events. Any thread while no block runs.
+  size_t Capacity() const { return events_.capacity(); }
 
  private:
-  void clearEvents();
-
-  mutable std::shared_mutex mu_;
   std::vector<Event> events_;
-  // events_.size(), stored under the write lock after every change and read without it: every
-  // block and every chunk clears queues that are nearly always empty, and that should cost one
-  // load, not a lock.
-  std::atomic<size_t> size_{0};
 };
 
 // The input and output queues of one process context (NewEventBuffer).
@@ -57,22 +48,25 @@ class EventBuffer {
     input_.Clear();
     output_.Clear();
   }
-  // Audio thread.
-  void ClearInput();
-  // Audio thread.
-  void ClearOutput();
+  void ClearInput() { input_.Clear(); }
+  void ClearOutput() { output_.Clear(); }
   // Input queue Add. Audio thread.
-  void AddInputEvent(const Event& event);
+  bool AddInputEvent(const Event& event) { return input_.Add(event); }
   // Input queue AppendAllEvents. Audio thread.
-  std::vector<Event>& AppendInputEvents(std::vector<Event>& list) const;
+  std::vector<Event>& AppendInputEvents(std::vector<Event>& list) const {
+    return input_.AppendAllEvents(list);
+  }
   // Output queue Add: where a processor leaves the notes it produces. Audio thread.
-  void AddOutputEvent(const Event& event);
+  bool AddOutputEvent(const Event& event) { return output_.Add(event); }
   // Output queue AppendAllEvents. Audio thread.
-  std::vector<Event>& AppendOutputEvents(std::vector<Event>& list) const;
-  // Grows the output queue's capacity to at least n. Main thread (processing setup).
-  void ReserveOutputEvents(size_t n);
+  std::vector<Event>& AppendOutputEvents(std::vector<Event>& list) const {
+    return output_.AppendAllEvents(list);
+  }
+  // Grow a queue's room to at least n. Main thread (processing setup).
+  void ReserveInputEvents(size_t n) { input_.Reserve(n); }
+  void ReserveOutputEvents(size_t n) { output_.Reserve(n); }
 
-  // The queues themselves, for inspection. Any thread.
+  // The queues themselves, for inspection. Any thread while no block runs.
   const EventQueue& Input() const { return input_; }
   const EventQueue& Output() const { return output_; }
 

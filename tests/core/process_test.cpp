@@ -14,6 +14,7 @@
 #include "core/component/factory_programs.h"
 #include "core/component/handle_registry.h"
 #include "fake_processor.h"
+#include "hosting/event_list.h"
 #include "hosting/parameter_changes.h"
 #include "hosting/process_block.h"
 
@@ -284,6 +285,107 @@ TEST(ProcessTransport, EachMarkPassesItsOwnFieldsAndOnlyThose) {
   }
 }
 
+// Block after block, with the host's values moving on every block and its marks kept for a few
+// blocks, changed, dropped with the whole context and brought back: every block sees exactly the
+// values of its own host context, a value only under its mark and 0 without it.
+TEST(ProcessTransport, EveryBlockSeesItsOwnHostValuesWhileTheMarksStayOrChange) {
+  constexpr uint32_t kAll = ProcessContext::kPlaying | ProcessContext::kCycleActive |
+                            ProcessContext::kRecording | ProcessContext::kTempoValid |
+                            ProcessContext::kTimeSigValid | ProcessContext::kProjectTimeMusicValid |
+                            ProcessContext::kBarPositionValid | ProcessContext::kCycleValid |
+                            ProcessContext::kContTimeValid | ProcessContext::kClockValid;
+  constexpr uint32_t kPlayingTempo = ProcessContext::kPlaying | ProcessContext::kTempoValid |
+                                     ProcessContext::kProjectTimeMusicValid;
+  constexpr int64_t kNone = -1;  // the block carries no host context
+  const int64_t states[] = {kPlayingTempo, kPlayingTempo, kPlayingTempo, kAll, kAll,         0,
+                            kNone,         kNone,         kAll,          kAll, kPlayingTempo};
+  Instance in(48000, 512);
+  for (size_t b = 0; b < std::size(states); ++b) {
+    ProcessContext& host = in.block.context();
+    const double v = static_cast<double>(b + 1);
+    host.tempo = 100 + v;
+    host.timeSigNumerator = static_cast<int32_t>(b + 3);
+    host.timeSigDenominator = static_cast<int32_t>(b + 4);
+    host.projectTimeMusic = v / 4;
+    host.barPositionMusic = v / 8;
+    host.cycleStartMusic = v / 16;
+    host.cycleEndMusic = v * 2;
+    host.continousTimeSamples = static_cast<int64_t>(b) * 1000 + 1;
+    host.samplesToNextClock = static_cast<int32_t>(b + 7);
+    host.state = states[b] == kNone ? 0 : static_cast<uint32_t>(states[b]);
+    Steinberg::Vst::ProcessData& data = in.block.data(64);
+    const int64_t position = host.projectTimeSamples;
+    if (states[b] == kNone) data.processContext = nullptr;
+    ASSERT_FALSE(in.impl->Process(&data));
+
+    const process::TransportInfo& seen = in.rec->calls.back().transport;
+    std::map<std::string, double> want = transportFields({});
+    const uint32_t marks = host.state;
+    const auto under = [&](uint32_t mark, std::initializer_list<std::pair<const char*, double>> f) {
+      if (!(marks & mark)) return;
+      for (const auto& [field, value] : f) want[field] = value;
+    };
+    under(ProcessContext::kPlaying, {{"IsPlaying", 1}});
+    under(ProcessContext::kCycleActive, {{"IsCycling", 1}});
+    under(ProcessContext::kRecording, {{"IsRecording", 1}});
+    under(ProcessContext::kTempoValid, {{"HasTempo", 1}, {"Tempo", host.tempo}});
+    under(ProcessContext::kTimeSigValid, {{"HasTimeSignature", 1},
+                                          {"TimeSigNumerator", host.timeSigNumerator},
+                                          {"TimeSigDenominator", host.timeSigDenominator}});
+    under(ProcessContext::kProjectTimeMusicValid,
+          {{"HasMusicalTime", 1}, {"ProjectTimeMusic", host.projectTimeMusic}});
+    under(ProcessContext::kBarPositionValid,
+          {{"HasBarPosition", 1}, {"BarPositionMusic", host.barPositionMusic}});
+    under(ProcessContext::kCycleValid, {{"HasCycle", 1},
+                                        {"CycleStartMusic", host.cycleStartMusic},
+                                        {"CycleEndMusic", host.cycleEndMusic}});
+    under(ProcessContext::kContTimeValid,
+          {{"HasContinuousTime", 1},
+           {"ContinuousTimeSamples", static_cast<double>(host.continousTimeSamples)}});
+    under(ProcessContext::kClockValid, {{"SamplesToNextClock", host.samplesToNextClock}});
+    EXPECT_EQ(transportFields(seen), want) << "block " << b;
+    EXPECT_EQ(seen.ProjectTimeSamples, states[b] == kNone ? 0 : position) << "block " << b;
+  }
+}
+
+// A host that reads and writes through long buffers moves its channel pointers with every block,
+// may change the length, and may hand over its bus records from another place: every block's
+// channels, in the flat list and in the bus view alike, are that block's, and a block with a
+// fault in between leaves the next one mapped right again.
+TEST(ProcessMapping, MovingPointersAreFollowedBlockByBlock) {
+  Instance in;
+  std::array<std::vector<float>, 2> longOut;
+  for (std::vector<float>& channel : longOut) channel.assign(4096, 0.0f);
+  std::array<float*, 2> outPointers{};
+  std::array<Steinberg::Vst::AudioBusBuffers, 2> busCopies{};
+  size_t position = 0;
+  for (int b = 0; b < 12; ++b) {
+    const int32_t n = 16 + (b % 3) * 8;
+    Steinberg::Vst::ProcessData& data = in.block.data(n);
+    for (size_t c = 0; c < 2; ++c) outPointers[c] = longOut[c].data() + position;
+    // Every third block the host's bus record sits somewhere else.
+    Steinberg::Vst::AudioBusBuffers& outBus = busCopies[size_t(b / 3 % 2)];
+    outBus = data.outputs[0];
+    outBus.channelBuffers32 = outPointers.data();
+    data.outputs = &outBus;
+    const bool nullChannel = b == 7;
+    if (nullChannel) outPointers[1] = nullptr;
+    ASSERT_FALSE(in.impl->Process(&data)) << b;
+    const Call& call = in.rec->calls.back();
+    if (nullChannel) {
+      EXPECT_EQ(call.outputs, 0u) << b;
+      continue;
+    }
+    EXPECT_EQ(call.outputs, 2u) << b;
+    EXPECT_EQ(call.output0, longOut[0].data() + position) << b;
+    EXPECT_EQ(call.busOutput0, call.output0) << b;
+    EXPECT_EQ(call.output0Length, size_t(n)) << b;
+    EXPECT_EQ(call.busOutput0Length, size_t(n)) << b;
+    EXPECT_EQ(longOut[1][position + size_t(n) - 1], float(in.rec->calls.size())) << b;
+    position += size_t(n);
+  }
+}
+
 TEST(ProcessMapping, OnlyActiveBusesWithTheirChannelCountAreMapped) {
   Instance in;
   Steinberg::Vst::ProcessData& data = in.block.data(32);
@@ -455,31 +557,78 @@ TEST(ProcessChanges, AFullChangeAreaCoalescesOrDropsAndTheBlockStillRenders) {
 
 // Blocks find the target of a change in a table made at setup; a parameter registered after the
 // setup, and an ID nobody registered, must still get the registry's answer.
+// Small IDs are found in a table indexed by ID, large ones by a search; either way a parameter
+// registered after the setup is still found.
 TEST(ProcessChanges, ChangesReachTheRegisteredParameterOfTheirID) {
   struct Case {
     const char* name;
     uint32_t id;
     bool registered;
+    uint32_t lateID;  // registered after the setup
+    bool setUpAgain;  // and then set up again
   } cases[] = {
-      {"first control", 0, true},
-      {"second control", 1, true},
-      {"registered after setup", 9, true},
-      {"never registered", 7, false},
-      {"highest ID", 0xFFFFFFFFu, false},
+      {"first control", 0, true, 9, false},
+      {"second control", 1, true, 9, false},
+      {"registered after setup", 9, true, 9, false},
+      {"never registered", 7, false, 9, false},
+      {"highest ID", 0xFFFFFFFFu, false, 9, false},
+      {"large ID, registered after setup", 70000, true, 70000, false},
+      {"large ID, set up again", 70000, true, 70000, true},
+      {"first control beside a large ID", 0, true, 70000, true},
+      {"missing beside a large ID", 7, false, 70000, true},
   };
   for (const Case& c : cases) {
     Instance in;
-    ASSERT_FALSE(in.rec->GetParameters()->Add({param::New(9, "Late").Build()}));
+    ASSERT_FALSE(in.rec->GetParameters()->Add({param::New(c.lateID, "Late").Build()}));
+    if (c.setUpAgain) {
+      const Steinberg::Vst::ProcessSetup setup = hosting::processSetup(48000, 512);
+      ASSERT_FALSE(in.impl->SetupProcessing(&setup));
+    }
     ASSERT_TRUE(in.changes.add(c.id, 4, 0.625));
     ASSERT_FALSE(in.run(8)) << c.name;
     const std::shared_ptr<param::Registry> r = in.rec->GetParameters();
-    for (uint32_t id : {0u, 1u, 9u}) {
+    for (uint32_t id : {0u, 1u, c.lateID}) {
       EXPECT_EQ(r->Get(id)->GetNormalized(), id == c.id ? 0.625 : 0.0) << c.name << " " << id;
     }
     using Automated = std::vector<std::pair<uint32_t, double>>;
     const Automated expected = c.registered ? Automated{{c.id, 0.625}} : Automated{};
     EXPECT_EQ(in.rec->automated, expected) << c.name;
   }
+}
+
+// A block with more notes than the module holds gives the processor the first ones and drops
+// the rest; the count is reported on standard error from the main thread, at the next setup or
+// at terminate, once.
+TEST(ProcessNotes, NotesBeyondTheRoomAreDroppedAndReportedFromTheMainThread) {
+  Instance in;
+  hosting::EventList events(static_cast<int32_t>(kMaxBlockEvents) + 7);
+  for (size_t i = 0; i < kMaxBlockEvents + 7; ++i) {
+    Steinberg::Vst::Event note = hosting::noteOnEvent(static_cast<int32_t>(i % 64), 0, 60, 0.5f);
+    ASSERT_EQ(events.addEvent(note), Steinberg::kResultOk);
+  }
+  size_t seen = 0;
+  in.rec->during = [&] {
+    std::vector<midi::Event> notes;
+    seen = in.impl->processContext()->AppendInputEvents(notes).size();
+  };
+  const auto dropReports = [](const std::function<void()>& call) {
+    ::testing::internal::CaptureStderr();
+    call();
+    return ::testing::internal::GetCapturedStderr();
+  };
+  EXPECT_EQ(dropReports([&] {
+              ASSERT_FALSE(in.impl->Process(&in.block.data(64, nullptr, &events)));
+              ASSERT_FALSE(in.impl->Process(&in.block.data(64, nullptr, &events)));
+            }),
+            "");  // nothing from the audio thread
+  EXPECT_EQ(seen, kMaxBlockEvents);
+  const Steinberg::Vst::ProcessSetup setup = hosting::processSetup(48000, 512);
+  EXPECT_EQ(dropReports([&] { ASSERT_FALSE(in.impl->SetupProcessing(&setup)); }),
+            "kestle: process: dropped 14 input events beyond 4096 in a block\n");
+  EXPECT_EQ(dropReports([&] { ASSERT_FALSE(in.impl->SetupProcessing(&setup)); }), "");
+  ASSERT_FALSE(in.impl->Process(&in.block.data(64, nullptr, &events)));
+  EXPECT_EQ(dropReports([&] { ASSERT_FALSE(in.impl->Terminate()); }),
+            "kestle: process: dropped 7 input events beyond 4096 in a block\n");
 }
 
 TEST(ProcessSetup, ReinitialisesAndKeepsTheOldContextOnFailure) {

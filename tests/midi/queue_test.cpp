@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace kestle::midi {
 namespace {
 
@@ -38,15 +36,28 @@ TEST(EventQueue, AppendAddsToTheListAndLeavesTheQueue) {
   EXPECT_EQ(notes(list), (std::vector<uint8_t>{'p', 'x', 'x'}));
 }
 
-TEST(EventQueue, ClearKeepsTheCapacityItGrewTo) {
+// A queue never grows as it is filled: beyond its room an event is dropped, wherever it would
+// have gone, and the queue keeps what it had. Only Reserve grows it, and clearing keeps the room.
+TEST(EventQueue, AFullQueueDropsAndOnlyReserveGrowsIt) {
   EventQueue q;
   EXPECT_EQ(q.Capacity(), 128u);
-  for (int i = 0; i < 200; ++i) q.Add(at(i % 7, 1));
-  size_t grown = q.Capacity();
-  EXPECT_GE(grown, 200u);
-  q.Clear();
+  for (int i = 0; i < 128; ++i) EXPECT_TRUE(q.Add(at(i % 7 + 1, 1)));
+  EXPECT_FALSE(q.Add(at(0, 2)));   // would go first
+  EXPECT_FALSE(q.Add(at(99, 3)));  // would go last
+  EXPECT_EQ(q.Capacity(), 128u);
   std::vector<Event> out;
-  EXPECT_TRUE(q.AppendAllEvents(out).empty());
+  q.AppendAllEvents(out);
+  ASSERT_EQ(out.size(), 128u);
+  EXPECT_EQ(out.front().Offset, 1);
+  EXPECT_EQ(out.back().Offset, 7);
+
+  q.Reserve(200);
+  EXPECT_GE(q.Capacity(), 200u);
+  EXPECT_EQ(q.Size(), 128u);  // reserving keeps the events
+  EXPECT_TRUE(q.Add(at(0, 2)));
+  const size_t grown = q.Capacity();
+  q.Clear();
+  EXPECT_TRUE(q.Empty());
   EXPECT_EQ(q.Capacity(), grown);
 }
 
@@ -69,29 +80,6 @@ TEST(EventQueue, EmptyFollowsAddAndClear) {
   q.Clear();
   q.Add(at(0, 'd'));
   EXPECT_EQ(notes(q.AppendAllEvents(out)), (std::vector<uint8_t>{'d'}));
-}
-
-// A stray thread may clear or read while the audio thread fills and clears: the check that lets
-// Clear() skip an empty queue must not race with Add (ThreadSanitizer), and no call may see a
-// queue that is half changed.
-TEST(EventQueue, ClearsAndReadsFromAnotherThreadDoNotRace) {
-  EventQueue q;
-  std::thread other([&q] {
-    std::vector<Event> out;
-    for (int i = 0; i < 2000; ++i) {
-      q.Clear();
-      out.clear();
-      for (const Event& e : q.AppendAllEvents(out)) ASSERT_EQ(e.Data1, 'x');
-      (void)q.Empty();
-    }
-  });
-  for (int i = 0; i < 2000; ++i) {
-    q.Add(at(i % 5, 'x'));
-    if (i % 3 == 0) q.Clear();
-  }
-  other.join();
-  q.Clear();
-  EXPECT_TRUE(q.Empty());
 }
 
 TEST(EventBuffer, QueuesAreSeparateAndReserveKeepsEvents) {

@@ -5,8 +5,6 @@ namespace kestle::core {
 
 namespace {
 constexpr int32_t kInitialBlockSize = 8192;
-// Room for the input notes of a typical block before the list has to grow on the audio thread.
-constexpr size_t kInitialBlockEvents = 512;
 }  // namespace
 
 componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
@@ -16,7 +14,6 @@ componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
   automation = dynamic_cast<plugin::AutomationParameterProcessor*>(processor_.get());
   registry_ = registry.get();
   maxBlockSize = kInitialBlockSize;
-  blockEvents.reserve(kInitialBlockEvents);
   current = std::make_unique<processResources>();
   current->ctx = process::NewContext(kInitialBlockSize, registry);
   processCtx.store(current.get());

@@ -19,6 +19,7 @@
 #include "core/component/component.h"
 #include "core/component/factory_programs.h"
 #include "core/component/main_thread_route.h"
+#include "core/notes/note_input.h"
 #include "framework/plugin/capabilities.h"
 #include "framework/plugin/processor.h"
 #include "framework/process/context.h"
@@ -43,22 +44,31 @@ struct processResources {
   std::unique_ptr<process::Context> ctx;
   // The block's channel entries, kept while its chunks narrow the context's entries in place.
   std::vector<process::Channel> blockInput, blockOutput;
+  // The block's input notes: room for kMaxBlockEvents once processing is set up, for as many
+  // as a new queue holds before that.
+  blockNotes notes{midi::EventQueue::kInitialCapacity};
   std::vector<midi::Event> outputEvents;
   // Event output bus 0, when the configuration has one.
   std::optional<bus::Info> noteOutputBus;
   // The registry's parameters at setup, sorted by ID, so that a block finds the target of a
   // change without the registry's lock. Parameters are never removed, so the pointers live as
-  // long as the registry; an ID missing here is looked up in the registry itself.
+  // long as the registry; an ID missing here is looked for among the parameters registered
+  // after the setup, lock-free too.
   std::vector<std::pair<uint32_t, param::Parameter*>> parameters;
-  // What the context's channel lists were mapped from, so that a block whose host buffers have
-  // the same shape keeps them instead of mapping again (process_block.cpp). Audio thread.
-  struct hostShape {
-    const void* buses = nullptr;
-    int32_t count = 0;
-    size_t mapped = 0;  // the buses walked: the host's count, at most one per view
-  };
-  hostShape mappedInputs, mappedOutputs;
-  int32_t mappedSamples = 0;
+  // The same indexed by ID, when every ID is below kDirectParameterIDs (as effects number their
+  // parameters); empty otherwise. A lookup is then one load.
+  static constexpr uint32_t kDirectParameterIDs = 1024;
+  std::vector<param::Parameter*> parametersByID;
+  // The host context's state bits at the last block, kNoHostContext for a block without one:
+  // while they stay, the context's transport keeps its marks and zeros and a block copies only
+  // the marked values. Audio thread.
+  static constexpr uint64_t kNoHostContext = uint64_t{1} << 32;
+  static constexpr uint64_t kNoBlockYet = kNoHostContext + 1;
+  uint64_t transportState = kNoBlockYet;
+  // How many host buses of each direction the context's channel lists were mapped from, so that
+  // a block whose buses map the same way only stores its channel pointers (process_block.cpp).
+  // Audio thread.
+  size_t mappedInputs = 0, mappedOutputs = 0;
   // Whether the last mapping mapped every bus it was given, and whether the block after it ran
   // to its end (a failure may leave chunk lists in the context).
   bool mappingComplete = false;
@@ -169,7 +179,14 @@ class componentImpl final : public Component {
   void applyProgramGroup(const processResources& res,
                          std::span<const process::ParameterChange> group);
   void applyControlChange(const processResources& res, const process::ParameterChange& c);
-  param::Parameter* findParameter(const processResources& res, uint32_t id) const;
+  // The parameter a change of the block names, or null. Inline for IDs of the direct table:
+  // every change of a block looks its parameter up.
+  param::Parameter* findParameter(const processResources& res, uint32_t id) const {
+    const std::vector<param::Parameter*>& direct = res.parametersByID;
+    if (id < direct.size() && direct[id]) return direct[id];
+    return findParameterBeyondDirect(res, id);
+  }
+  param::Parameter* findParameterBeyondDirect(const processResources& res, uint32_t id) const;
 
   void observeHostCall(std::string_view method, std::array<int64_t, 3> ints, double value);
 
@@ -189,8 +206,11 @@ class componentImpl final : public Component {
   // Whether a processing setup has succeeded: the tail is asked for only then.
   std::atomic<bool> setUp{false};
   std::atomic<bool> processing{false};
-  // Audio thread: the block's input events and the host queries' out-parameters.
-  std::vector<midi::Event> blockEvents;
+  // Input notes the blocks dropped for want of room, until the main thread reports them.
+  std::atomic<uint64_t> droppedInputEvents{0};
+  // Main thread: logs the notes dropped since the last report, if any.
+  void reportDroppedInputEvents();
+  // Audio thread: the host queries' out-parameters.
   int32_t cSampleOffset = 0;
   double cValue = 0;
   Steinberg::Vst::Event cEvent{};

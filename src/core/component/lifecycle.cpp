@@ -20,6 +20,7 @@ Error componentImpl::Initialize(void* hostContext) {
 Error componentImpl::Terminate() {
   reportHostCall("IComponent.terminate");
   closeMainThreadMoments();
+  reportDroppedInputEvents();
   auto* terminating = dynamic_cast<plugin::TerminatingProcessor*>(processor_.get());
   if (!terminating) return Error();
   std::lock_guard lock(mu);

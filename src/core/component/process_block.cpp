@@ -16,16 +16,10 @@ namespace {
 using Steinberg::Vst::AudioBusBuffers;
 using Steinberg::Vst::ProcessContext;
 
-// Every field is written, a value only when its mark is set and 0 otherwise; a block without a
-// context gets the zero record. Field by field rather than zeroing the record first: that bulk
-// clear cost more than the rest of the copy. Each value follows its own mark, which keeps few
+// Every field is written, a value only when its mark is set and 0 otherwise. Field by field
+// rather than zeroing the record first: that bulk clear cost more than the rest of the copy. Each value follows its own mark, which keeps few
 // values live at once: deriving every mark first spilled them to the stack.
-void copyTransport(const ProcessContext* host, process::TransportInfo& t) {
-  if (!host) {
-    t = process::TransportInfo{};
-    return;
-  }
-  const ProcessContext& h = *host;
+void copyTransport(const ProcessContext& h, process::TransportInfo& t) {
   const uint32_t state = h.state;
   t.IsPlaying = (state & ProcessContext::kPlaying) != 0;
   t.IsCycling = (state & ProcessContext::kCycleActive) != 0;
@@ -47,6 +41,44 @@ void copyTransport(const ProcessContext* host, process::TransportInfo& t) {
   t.ContinuousTimeSamples = t.HasContinuousTime ? h.continousTimeSamples : 0;
   // The clock has no validity mark of its own.
   t.SamplesToNextClock = (state & ProcessContext::kClockValid) ? h.samplesToNextClock : 0;
+}
+
+// The values under the marks of a context whose state bits are those of the block before: the
+// marks, and the zeros of the fields without a mark, are already in place.
+void copyMarkedValues(const ProcessContext& h, process::TransportInfo& t) {
+  const uint32_t state = h.state;
+  t.ProjectTimeSamples = h.projectTimeSamples;
+  if (state & ProcessContext::kTempoValid) t.Tempo = h.tempo;
+  if (state & ProcessContext::kTimeSigValid) {
+    t.TimeSigNumerator = h.timeSigNumerator;
+    t.TimeSigDenominator = h.timeSigDenominator;
+  }
+  if (state & ProcessContext::kProjectTimeMusicValid) t.ProjectTimeMusic = h.projectTimeMusic;
+  if (state & ProcessContext::kBarPositionValid) t.BarPositionMusic = h.barPositionMusic;
+  if (state & ProcessContext::kCycleValid) {
+    t.CycleStartMusic = h.cycleStartMusic;
+    t.CycleEndMusic = h.cycleEndMusic;
+  }
+  if (state & ProcessContext::kContTimeValid) t.ContinuousTimeSamples = h.continousTimeSamples;
+  if (state & ProcessContext::kClockValid) t.SamplesToNextClock = h.samplesToNextClock;
+}
+
+// The host's transport into the context's; a block without a host context gets the zero record.
+// Hosts keep their state bits from block to block, so that mostly costs a look at them and the
+// stores of the marked values.
+[[gnu::always_inline]] inline void updateTransport(const ProcessContext* host,
+                                                   process::TransportInfo& t, uint64_t& lastState) {
+  const uint64_t state = host ? host->state : processResources::kNoHostContext;
+  if (state == lastState) {
+    if (host) copyMarkedValues(*host, t);
+    return;
+  }
+  lastState = state;
+  if (host) {
+    copyTransport(*host, t);
+  } else {
+    t = process::TransportInfo{};
+  }
 }
 
 // Empties the context's changes and events for a new block.
@@ -101,48 +133,36 @@ bool mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process:
   return all;
 }
 
-// Whether the host's buses are those the list was mapped from at the last block, every one of
-// them still active and pointing at the same channels: the list and the views then stand. The
-// last mapping mapped every bus it was given, so the list holds their channels in order. Inlined
-// into the block's path, which makes it for both directions on every block.
-[[gnu::always_inline]] inline bool sameBuses(AudioBusBuffers* host, int32_t hostCount,
-                                             const processResources::hostShape& last,
-                                             const std::vector<process::BusBuffers>& views,
-                                             const std::vector<process::Channel>& list) {
-  if (host != last.buses || hostCount != last.count) return false;
+// How many host buses mapDirection walks: the host's count, at most one per view.
+size_t busesWalked(AudioBusBuffers* host, int32_t hostCount,
+                   const std::vector<process::BusBuffers>& views) {
+  return hostCount <= 0 || !host ? 0 : std::min(static_cast<size_t>(hostCount), views.size());
+}
+
+// Stores this block's channel pointers and length into the list the last block mapped, when the
+// host's buses map as they did then: as many of them, each active, with the bus's channel count
+// and no null pointer. The list then keeps its length and the bus views, parts of it, stand: a
+// host that reads through a long buffer moves its pointers every block, and that should cost the
+// stores, not a mapping. False otherwise, with the list's entries in any state. Inlined into the
+// block's path, which makes it for both directions on every block.
+[[gnu::always_inline]] inline bool storeChannels(AudioBusBuffers* host, int32_t hostCount,
+                                                 size_t mapped,
+                                                 const std::vector<process::BusBuffers>& views,
+                                                 std::vector<process::Channel>& list, int32_t n) {
+  if (busesWalked(host, hostCount, views) != mapped) return false;
+  process::Channel* entry = list.data();
   const process::BusBuffers* view = views.data();
-  const process::Channel* mapped = list.data();
-  for (AudioBusBuffers* bus = host; bus != host + last.mapped; ++bus, ++view) {
+  for (AudioBusBuffers* bus = host; bus != host + mapped; ++bus, ++view) {
     const int32_t channels = bus->numChannels;
     if (channels != view->BusInfo.ChannelCount || !view->BusInfo.Active()) return false;
     float* const* pointers = abi::getChannelBuffers32(bus);
     if (!pointers) return false;
-    for (int32_t c = 0; c < channels; ++c, ++mapped) {
-      if (pointers[c] != mapped->data()) return false;
+    for (int32_t c = 0; c < channels; ++c, ++entry) {
+      if (!pointers[c]) return false;
+      *entry = process::Channel(pointers[c], static_cast<size_t>(n));
     }
   }
   return true;
-}
-
-// Whether the context's channel lists, mapped at the last block and left complete by it, stand
-// for this block of n samples.
-[[gnu::always_inline]] inline bool mappingStands(const processResources& res,
-                                                 const Steinberg::Vst::ProcessData& data,
-                                                 int32_t n) {
-  const process::Context& ctx = *res.ctx;
-  return ctx.Buses && n == res.mappedSamples &&
-         sameBuses(data.inputs, data.numInputs, res.mappedInputs, ctx.Buses->InputBuses,
-                   ctx.Input) &&
-         sameBuses(data.outputs, data.numOutputs, res.mappedOutputs, ctx.Buses->OutputBuses,
-                   ctx.Output);
-}
-
-// The shape of one direction's host buses, as mapDirection maps them.
-processResources::hostShape shapeOf(AudioBusBuffers* host, int32_t hostCount,
-                                    const std::vector<process::BusBuffers>& views) {
-  const size_t mapped =
-      hostCount <= 0 || !host ? 0 : std::min(static_cast<size_t>(hostCount), views.size());
-  return {host, hostCount, mapped};
 }
 
 }  // namespace
@@ -161,14 +181,22 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   prepare(ctx, std::bit_cast<double>(sampleRateBits.load(std::memory_order_relaxed)));
   const int32_t n = std::max(data->numSamples, 0);
   ctx.SetNumSamples(n);
-  copyTransport(data->processContext, ctx.Transport);
+  updateTransport(data->processContext, ctx.Transport, res->transportState);
   // Cleared while the block runs: a block that fails leaves the lists for the next to map.
   const bool reusable = res->mappingReusable;
   res->mappingReusable = false;
-  if (!reusable || !mappingStands(*res, *data, n)) mapBuffers(*res, *data, n);
+  if (!reusable ||
+      !storeChannels(data->inputs, data->numInputs, res->mappedInputs, ctx.Buses->InputBuses,
+                     ctx.Input, n) ||
+      !storeChannels(data->outputs, data->numOutputs, res->mappedOutputs, ctx.Buses->OutputBuses,
+                     ctx.Output, n)) {
+    mapBuffers(*res, *data, n);
+  }
   // Nothing to collect, and nothing left from the block before to drop.
-  if (data->inputEvents || !blockEvents.empty()) {
-    collectInputEvents(data->inputEvents, cEvent, blockEvents);
+  if (data->inputEvents || !res->notes.empty()) {
+    if (const size_t dropped = res->notes.collect(data->inputEvents, cEvent)) {
+      droppedInputEvents.fetch_add(dropped, std::memory_order_relaxed);
+    }
   }
   collectParameterChanges(ctx, data->inputParameterChanges);
   if (programs) programs->applyPending(ctx.GetParameterChanges());
@@ -178,7 +206,7 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
     processSampleAccurate(*res, *data);
   } else {
     // The input queue is already empty when the block brought no notes.
-    if (!blockEvents.empty()) publishInputEvents(blockEvents, 0, ctx.NumSamples(), ctx);
+    if (!res->notes.empty()) res->notes.publish(0, ctx.NumSamples(), ctx);
     processor_->ProcessAudio(ctx);
     if (data->outputEvents) {
       sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
@@ -192,6 +220,7 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
 void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data,
                                int32_t n) {
   process::Context& ctx = *res.ctx;
+  res.mappingComplete = false;
   if (!ctx.Buses) {
     ctx.Input.clear();
     ctx.Output.clear();
@@ -202,9 +231,8 @@ void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::Proc
       mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input, n);
   const bool outputs =
       mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
-  res.mappedInputs = shapeOf(data.inputs, data.numInputs, ctx.Buses->InputBuses);
-  res.mappedOutputs = shapeOf(data.outputs, data.numOutputs, ctx.Buses->OutputBuses);
-  res.mappedSamples = n;
+  res.mappedInputs = busesWalked(data.inputs, data.numInputs, ctx.Buses->InputBuses);
+  res.mappedOutputs = busesWalked(data.outputs, data.numOutputs, ctx.Buses->OutputBuses);
   res.mappingComplete = inputs && outputs;
 }
 

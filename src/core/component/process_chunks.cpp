@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "core/component/component_impl.h"
-#include "core/notes/note_input.h"
 #include "core/notes/note_output.h"
 #include "framework/param/parameter.h"
 
@@ -16,25 +15,33 @@ namespace kestle::core {
 namespace {
 
 // Points every channel of the context's list at [start, end) of the block's channel it stands
-// for. A block's channels all have the block's length, so every chunk keeps every channel: the
-// bus views, which are parts of the list, stay as they are and see the chunk.
+// for. A block's channels all have the block's length and a chunk lies inside the block, so every
+// chunk keeps every channel: the bus views, which are parts of the list, stay as they are and see
+// the chunk.
 void cutChannels(const std::vector<process::Channel>& block, int32_t start, int32_t end,
                  std::vector<process::Channel>& chunk) {
-  const size_t from = static_cast<size_t>(start);
-  for (size_t k = 0; k < block.size(); ++k) {
-    const process::Channel c = block[k];
-    chunk[k] = c.size() > from
-                   ? c.subspan(from, std::min(static_cast<size_t>(end), c.size()) - from)
-                   : process::Channel();
-  }
+  const size_t length = static_cast<size_t>(end - start);
+  process::Channel* to = chunk.data();
+  for (const process::Channel& c : block) *to++ = process::Channel(c.data() + start, length);
 }
 
-// Moves a playing transport's positions to a chunk starting at start > 0.
-void advanceTransport(process::TransportInfo& t, double sampleRate, int32_t start) {
+// The transport's positions, the fields a chunk moves.
+struct transportPosition {
+  int64_t samples, continuous;
+  double music;
+};
+
+// Moves a playing transport's positions to a chunk starting at start > 0 and answers where they
+// were.
+transportPosition advanceTransport(process::TransportInfo& t, double sampleRate, int32_t start) {
+  const transportPosition block{t.ProjectTimeSamples, t.ContinuousTimeSamples, t.ProjectTimeMusic};
   t.ProjectTimeSamples += start;
   if (t.HasContinuousTime) t.ContinuousTimeSamples += start;
-  const double samplesPerBeat = t.GetSamplesPerBeat(sampleRate);
-  if (t.HasMusicalTime && samplesPerBeat > 0) t.ProjectTimeMusic += start / samplesPerBeat;
+  if (t.HasMusicalTime) {
+    const double samplesPerBeat = t.GetSamplesPerBeat(sampleRate);
+    if (samplesPerBeat > 0) t.ProjectTimeMusic += start / samplesPerBeat;
+  }
+  return block;
 }
 
 }  // namespace
@@ -59,8 +66,12 @@ void componentImpl::processSampleAccurate(processResources& res,
     size_t i = j + 1;
     while (i < changes.size() && changes[i].SampleOffset == offset) ++i;
     const std::span<const process::ParameterChange> group = changes.subspan(j, i - j);
-    for (const process::ParameterChange& c : group) {
-      reportHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset, 0}, c.Value);
+    // Tested once per group: the arguments of each report would be built before its own test.
+    if (hostCallObserver) {
+      for (const process::ParameterChange& c : group) {
+        observeHostCall("IAudioProcessor.process.parameter", {c.ParamID, c.SampleOffset, 0},
+                        c.Value);
+      }
     }
     applyGroup(res, group);
     j = i;
@@ -78,30 +89,36 @@ void componentImpl::processChunk(processResources& res, Steinberg::Vst::ProcessD
   cutChannels(res.blockInput, start, end, ctx.Input);
   cutChannels(res.blockOutput, start, end, ctx.Output);
   // Without notes in the block the input queue stays as the block left it: empty.
-  if (!blockEvents.empty()) publishInputEvents(blockEvents, start, end, ctx);
-  // The transport is saved only when it is about to move.
-  process::TransportInfo blockTransport;
+  if (!res.notes.empty()) res.notes.publish(start, end, ctx);
+  // The transport is saved only when it is about to move, and only what moves.
+  transportPosition blockPosition{};
   const bool moves = start > 0 && ctx.Transport.IsPlaying;
-  if (moves) {
-    blockTransport = ctx.Transport;
-    advanceTransport(ctx.Transport, ctx.SampleRate, start);
-  }
+  if (moves) blockPosition = advanceTransport(ctx.Transport, ctx.SampleRate, start);
 
   processor_->ProcessAudio(ctx);
   if (data.outputEvents) {
     sendOutputNotes(data.outputEvents, res.noteOutputBus, ctx, res.outputEvents, start);
   }
 
-  if (moves) ctx.Transport = blockTransport;
+  if (moves) {
+    ctx.Transport.ProjectTimeSamples = blockPosition.samples;
+    ctx.Transport.ContinuousTimeSamples = blockPosition.continuous;
+    ctx.Transport.ProjectTimeMusic = blockPosition.music;
+  }
   ctx.SetNumSamples(blockLength);
 }
 
-param::Parameter* componentImpl::findParameter(const processResources& res, uint32_t id) const {
+param::Parameter* componentImpl::findParameterBeyondDirect(const processResources& res,
+                                                           uint32_t id) const {
   const auto& table = res.parameters;
-  auto it = std::lower_bound(table.begin(), table.end(), id,
-                             [](const auto& entry, uint32_t key) { return entry.first < key; });
-  if (it != table.end() && it->first == id) return it->second;
-  return registry_ ? registry_->Get(id) : nullptr;
+  if (res.parametersByID.empty()) {
+    auto it = std::lower_bound(table.begin(), table.end(), id,
+                               [](const auto& entry, uint32_t key) { return entry.first < key; });
+    if (it != table.end() && it->first == id) return it->second;
+  }
+  // Only a parameter registered after the setup can be missing from the tables.
+  return registry_ ? registry_->FindRegisteredSince(static_cast<int32_t>(table.size()), id)
+                   : nullptr;
 }
 
 void componentImpl::applyGroup(const processResources& res,

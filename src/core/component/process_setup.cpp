@@ -1,5 +1,6 @@
 // Framework core: processing setup — the processor initialised for the host's rate and block
-// size, and a new context with bus views, chunk lists and note room published for the blocks.
+// size, and a new context with bus views, chunk lists and note room published for the blocks —
+// and the report of notes the blocks had no room for.
 #include <algorithm>
 #include <bit>
 
@@ -7,6 +8,7 @@
 #include "core/component/handle_registry.h"
 #include "core/notes/note_output.h"
 #include "support/format.h"
+#include "support/log.h"
 
 namespace kestle::core {
 
@@ -35,6 +37,16 @@ std::vector<std::pair<uint32_t, param::Parameter*>> parameterTable(const param::
   return table;
 }
 
+// The table indexed by ID, or nothing when an ID is too large for that.
+std::vector<param::Parameter*> directTable(
+    const std::vector<std::pair<uint32_t, param::Parameter*>>& table) {
+  std::vector<param::Parameter*> direct;
+  if (table.empty() || table.back().first >= processResources::kDirectParameterIDs) return direct;
+  direct.resize(table.back().first + 1);
+  for (const auto& [id, p] : table) direct[id] = p;
+  return direct;
+}
+
 std::unique_ptr<processResources> newResources(int32_t maxBlockSize,
                                                std::shared_ptr<param::Registry> registry,
                                                const param::Registry* changeTarget,
@@ -43,6 +55,9 @@ std::unique_ptr<processResources> newResources(int32_t maxBlockSize,
   auto res = std::make_unique<processResources>();
   res->ctx = process::NewContext(maxBlockSize, std::move(registry));
   res->parameters = parameterTable(changeTarget);
+  res->parametersByID = directTable(res->parameters);
+  res->notes = blockNotes(kMaxBlockEvents);
+  res->ctx->ReserveInputEvents(kMaxBlockEvents);
   if (!config) return res;
   process::Context& ctx = *res->ctx;
   ctx.Buses = process::NewMultiBusContext(config);
@@ -72,6 +87,7 @@ Error componentImpl::SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) 
   reportHostCall("IAudioProcessor.setupProcessing",
                  {setup->maxSamplesPerBlock, setup->processMode, setup->symbolicSampleSize},
                  setup->sampleRate);
+  reportDroppedInputEvents();
   std::lock_guard lock(mu);
   if (!processor_) return ErrNoProcessor;
   sampleRateBits.store(std::bit_cast<uint64_t>(setup->sampleRate));
@@ -89,6 +105,13 @@ Error componentImpl::SetupProcessing(const Steinberg::Vst::ProcessSetup* setup) 
   current = std::move(next);
   setUp.store(true, std::memory_order_release);
   return Error();
+}
+
+void componentImpl::reportDroppedInputEvents() {
+  const uint64_t dropped = droppedInputEvents.exchange(0, std::memory_order_relaxed);
+  if (dropped == 0) return;
+  logPlain(format("kestle: process: dropped %d input events beyond %d in a block\n", dropped,
+                  kMaxBlockEvents));
 }
 
 }  // namespace kestle::core

@@ -1,32 +1,65 @@
 // Host note events into the framework's event records: per block the host's input list is
-// converted once, and each block or chunk then gets the events of its own range.
-// Framework core, behind the bridge: the one place where VST 3 event records become midi::Event.
+// converted once and put in offset order, and each block or chunk then gets the events of its
+// own range. Framework core, behind the bridge: the one place where VST 3 event records become
+// midi::Event.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "abi/host/host_objects.h"
 #include "framework/process/context.h"
 #include "midi/event.h"
 #include "pluginterfaces/vst/ivstevents.h"
 
 namespace kestle::core {
 
+// The most input notes one block carries to the processor once processing is set up; the rest
+// of a block's notes are dropped and counted. Hosts send a few per block; this leaves room for
+// one on every second frame of a 8192-frame block.
+inline constexpr size_t kMaxBlockEvents = 4096;
+
 // A host note-on or note-off as a framework event; false for every other kind. The channel and
 // pitch keep only their low byte; bus, flags, position, tuning, length and note ID are dropped.
 // Audio thread.
 bool convertHostEvent(const Steinberg::Vst::Event& host, midi::Event& out);
 
-// Empties blockEvents, then appends every convertible event of the host's list in list order.
-// cEvent is the reused record the host fills; events the host fails to hand over are skipped.
-// A null list leaves blockEvents empty. Audio thread.
-void collectInputEvents(Steinberg::Vst::IEventList* list, Steinberg::Vst::Event& cEvent,
-                        std::vector<midi::Event>& blockEvents);
+// The input notes of one block: collected from the host's list in list order, and ordered by
+// offset (equal offsets in list order) so that a range finds its notes by two searches. The room
+// is fixed when it is made, and the context's input queue must have at least as much.
+class blockNotes {
+ public:
+  // Room for `capacity` notes. Main thread (processing setup).
+  explicit blockNotes(size_t capacity);
 
-// Refills the context's input queue with the events of [start, end), their offsets made relative
-// to start; the whole block is [0, block length). An event at the block length belongs to no
-// range. Audio thread.
-void publishInputEvents(const std::vector<midi::Event>& blockEvents, int32_t start, int32_t end,
-                        process::Context& ctx);
+  // Empties, then converts every convertible event of the host's list in list order as far as
+  // the room goes, and answers how many convertible events found no room. cEvent is the reused
+  // record the host fills; events the host fails to hand over are skipped. A null list leaves
+  // the notes empty. Audio thread. Inline: hosts pass an empty list with nearly every block,
+  // and that should cost a look at its count.
+  size_t collect(Steinberg::Vst::IEventList* list, Steinberg::Vst::Event& cEvent) {
+    const int32_t count = list ? abi::getEventCount(list) : 0;
+    if (count <= 0 && events_.empty()) return 0;
+    return collect(list, count, cEvent);
+  }
+  // Refills the context's input queue with the notes of [start, end), their offsets made
+  // relative to start; the whole block is [0, block length). A note at the block length belongs
+  // to no range. Audio thread.
+  void publish(int32_t start, int32_t end, process::Context& ctx) const;
+
+  bool empty() const { return events_.empty(); }
+  // The collected notes in list order. Audio thread, or any thread while no block runs.
+  std::span<const midi::Event> events() const { return events_; }
+
+ private:
+  size_t collect(Steinberg::Vst::IEventList* list, int32_t count, Steinberg::Vst::Event& cEvent);
+
+  std::vector<midi::Event> events_;
+  // One key per note, ascending: the offset with its sign bit flipped (so that the keys order
+  // as the offsets do) above the note's place in events_.
+  std::vector<uint64_t> order_;
+};
 
 }  // namespace kestle::core

@@ -16,10 +16,9 @@ void reserveNoteOutput(process::Context& ctx, std::vector<midi::Event>& outputEv
   outputEvents.reserve(static_cast<size_t>(capacity));
 }
 
-void sendOutputNotes(Steinberg::Vst::IEventList* list,
-                     const std::optional<bus::Info>& noteOutputBus, process::Context& ctx,
+// sendOutputNotes once the list and an active note output bus are there.
+void sendQueuedNotes(Steinberg::Vst::IEventList* list, process::Context& ctx,
                      std::vector<midi::Event>& outputEvents, int32_t base) {
-  if (list == nullptr || !noteOutputBus || !noteOutputBus->Active()) return;
   outputEvents.clear();
   ctx.AppendOutputEvents(outputEvents);
   const int32_t length = ctx.NumSamples();

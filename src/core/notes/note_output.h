@@ -21,13 +21,22 @@ inline constexpr int kMinOutputEventCapacity = 128;
 void reserveNoteOutput(process::Context& ctx, std::vector<midi::Event>& outputEvents,
                        std::optional<int> processorCapacity);
 
+// sendOutputNotes past its first test: the list is there and the note output bus is active.
+// Audio thread.
+void sendQueuedNotes(Steinberg::Vst::IEventList* list, process::Context& ctx,
+                     std::vector<midi::Event>& outputEvents, int32_t base);
+
 // Sends the note-ons and note-offs of the context's output queue at base + their offset, then
 // empties the queue. Only events inside the range (0 ≤ offset < NumSamples()) with note and
 // velocity below 128 and channel at most 15 are sent; other kinds are dropped. Without an output
 // list or an active note output bus nothing is sent and the queue is left for the next block to
-// empty. outputEvents is reused scratch and ends empty. Audio thread.
-void sendOutputNotes(Steinberg::Vst::IEventList* list,
-                     const std::optional<bus::Info>& noteOutputBus, process::Context& ctx,
-                     std::vector<midi::Event>& outputEvents, int32_t base);
+// empty. outputEvents is reused scratch and ends empty. Audio thread. Inline: every block and
+// chunk makes the call, nearly always with a host list and without a note output bus.
+inline void sendOutputNotes(Steinberg::Vst::IEventList* list,
+                            const std::optional<bus::Info>& noteOutputBus, process::Context& ctx,
+                            std::vector<midi::Event>& outputEvents, int32_t base) {
+  if (list == nullptr || !noteOutputBus || !noteOutputBus->Active()) return;
+  sendQueuedNotes(list, ctx, outputEvents, base);
+}
 
 }  // namespace kestle::core

@@ -1,6 +1,8 @@
 // Parameter registry (framework layer).
 #include "framework/param/registry.h"
 
+#include <algorithm>
+#include <bit>
 #include <mutex>
 
 #include "framework/param/errors.h"
@@ -13,10 +15,33 @@ Error Registry::Add(std::span<const std::shared_ptr<Parameter>> params) {
   for (const std::shared_ptr<Parameter>& p : params) {
     if (!p) continue;
     if (params_.contains(p->ID())) return errorf("%w: %d", ErrDuplicateID, p->ID());
+    const size_t position = count_.load(std::memory_order_relaxed);
+    const auto [segment, slot] = segmentOf(position);
     params_.emplace(p->ID(), p);
-    order_.push_back(p.get());
+    Parameter** entries = order_[segment].load(std::memory_order_relaxed);
+    if (!entries) {
+      entries = new Parameter*[kFirstSegment << segment];
+      order_[segment].store(entries, std::memory_order_release);
+    }
+    entries[slot] = p.get();
+    count_.store(position + 1, std::memory_order_release);
   }
   return Error();
+}
+
+Registry::~Registry() {
+  for (std::atomic<Parameter**>& segment : order_) delete[] segment.load(std::memory_order_relaxed);
+}
+
+std::pair<size_t, size_t> Registry::segmentOf(size_t i) {
+  // Segment k starts at kFirstSegment * (2^k - 1).
+  const size_t k = static_cast<size_t>(std::bit_width(i / kFirstSegment + 1)) - 1;
+  return {k, i - kFirstSegment * ((size_t{1} << k) - 1)};
+}
+
+Parameter* Registry::at(size_t i) const {
+  const auto [segment, slot] = segmentOf(i);
+  return order_[segment].load(std::memory_order_acquire)[slot];
 }
 
 Error Registry::Add(std::initializer_list<std::shared_ptr<Parameter>> params) {
@@ -45,19 +70,30 @@ std::optional<double> Registry::GetNormalized(uint32_t id) const {
 }
 
 Parameter* Registry::GetByIndex(int32_t index) const {
-  std::shared_lock lock(mu_);
-  if (index < 0 || static_cast<size_t>(index) >= order_.size()) return nullptr;
-  return order_[static_cast<size_t>(index)];
+  if (index < 0 || static_cast<size_t>(index) >= count_.load(std::memory_order_acquire)) {
+    return nullptr;
+  }
+  return at(static_cast<size_t>(index));
 }
 
 int32_t Registry::Count() const {
-  std::shared_lock lock(mu_);
-  return static_cast<int32_t>(order_.size());
+  return static_cast<int32_t>(count_.load(std::memory_order_acquire));
 }
 
 std::vector<Parameter*> Registry::All() const {
-  std::shared_lock lock(mu_);
-  return order_;
+  const size_t count = count_.load(std::memory_order_acquire);
+  std::vector<Parameter*> all;
+  all.reserve(count);
+  for (size_t i = 0; i < count; ++i) all.push_back(at(i));
+  return all;
+}
+
+Parameter* Registry::FindRegisteredSince(int32_t from, uint32_t id) const {
+  const size_t count = count_.load(std::memory_order_acquire);
+  for (size_t i = static_cast<size_t>(std::max(from, 0)); i < count; ++i) {
+    if (Parameter* p = at(i); p->ID() == id) return p;
+  }
+  return nullptr;
 }
 
 }  // namespace kestle::param

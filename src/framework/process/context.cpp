@@ -2,6 +2,7 @@
 #include "framework/process/context.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace kestle::process {
@@ -11,6 +12,7 @@ Context::Context(int32_t maxBlockSize, std::shared_ptr<param::Registry> params)
   const int32_t area = std::max(kMinParameterChanges, std::min(maxBlockSize, kMaxParameterChanges));
   paramChanges_.resize(static_cast<size_t>(area));
   sortScratch_.resize(static_cast<size_t>(area));
+  latest_.resize(static_cast<size_t>(area));
 }
 
 std::unique_ptr<Context> NewContext(int32_t maxBlockSize, std::shared_ptr<param::Registry> params) {
@@ -28,26 +30,34 @@ void Context::Clear() {
   for (Channel& channel : Output) std::fill(channel.begin(), channel.end(), 0.0f);
 }
 
-void Context::AddParameterChange(uint32_t id, double value, int32_t offset) {
-  if (static_cast<size_t>(changeCount_) < paramChanges_.size()) {
-    paramChanges_[static_cast<size_t>(changeCount_++)] = ParameterChange{id, value, offset};
+void Context::addToFullArea(uint32_t id, double value, int32_t offset) {
+  // A full area keeps its entries' places and IDs, so the index stays right until a sort.
+  if (!latestIndexed_) indexLatest();
+  const auto end = latest_.begin() + changeCount_;
+  auto after = std::upper_bound(latest_.begin(), end, std::pair{id, INT32_MAX});
+  if (after == latest_.begin() || (after - 1)->first != id) {
+    ++droppedCount_;
     return;
   }
-  for (int32_t i = changeCount_ - 1; i >= 0; --i) {
-    ParameterChange& latest = paramChanges_[static_cast<size_t>(i)];
-    if (latest.ParamID == id) {
-      latest.Value = value;
-      latest.SampleOffset = offset;
-      ++coalescedCount_;
-      return;
-    }
+  ParameterChange& latest = paramChanges_[static_cast<size_t>((after - 1)->second)];
+  latest.Value = value;
+  latest.SampleOffset = offset;
+  ++coalescedCount_;
+}
+
+void Context::indexLatest() {
+  for (int32_t i = 0; i < changeCount_; ++i) {
+    latest_[static_cast<size_t>(i)] = {paramChanges_[static_cast<size_t>(i)].ParamID, i};
   }
-  ++droppedCount_;
+  // std::sort works in place: nothing allocated.
+  std::sort(latest_.begin(), latest_.begin() + changeCount_);
+  latestIndexed_ = true;
 }
 
 void Context::SortParameterChanges() {
   stableSortByOffset(std::span(paramChanges_).first(static_cast<size_t>(changeCount_)),
                      sortScratch_);
+  latestIndexed_ = false;
 }
 
 void Context::ApplyParameterChange(uint32_t id, int32_t /*offset*/, double value) {

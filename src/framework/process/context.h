@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "framework/param/registry.h"
@@ -32,6 +33,8 @@ class Context {
   double SampleRate = 0;
   // Per-bus views; none until a processing setup with a bus configuration attaches them.
   std::unique_ptr<MultiBusContext> Buses;
+  // The host's transport for the block: processors read it and never write it, since a block
+  // rewrites only what the host changed.
   TransportInfo Transport;
 
   // Audio thread. n below 0 counts as 0. The block path's small calls are inline: every block
@@ -48,7 +51,14 @@ class Context {
 
   // Stores a point in the change area. A full area never grows: the point replaces the value
   // and offset of the latest entry with the same ID (coalesced), or is dropped. Audio thread.
-  void AddParameterChange(uint32_t id, double value, int32_t offset);
+  // Inline while the area has room: a block stores each of its points.
+  void AddParameterChange(uint32_t id, double value, int32_t offset) {
+    if (static_cast<size_t>(changeCount_) < paramChanges_.size()) {
+      paramChanges_[static_cast<size_t>(changeCount_++)] = ParameterChange{id, value, offset};
+    } else {
+      addToFullArea(id, value, offset);
+    }
+  }
   // The collected points, in collection order until sorted. Audio thread.
   std::span<const ParameterChange> GetParameterChanges() const {
     return std::span<const ParameterChange>(paramChanges_).first(static_cast<size_t>(changeCount_));
@@ -62,6 +72,7 @@ class Context {
     changeCount_ = 0;
     coalescedCount_ = 0;
     droppedCount_ = 0;
+    latestIndexed_ = false;
   }
   // Stable sort by sample offset: equal offsets keep collection order. Audio thread.
   void SortParameterChanges();
@@ -69,21 +80,24 @@ class Context {
   // clamped to 0 … 1); an unknown ID changes nothing. The offset is not used. Audio thread.
   void ApplyParameterChange(uint32_t id, int32_t offset, double value);
 
-  // Note events. All audio thread, except ReserveOutputEvents (main thread, setup).
+  // Note events. All audio thread, except the two reservations (main thread, setup). The
+  // queues never grow on the audio thread: an event beyond a queue's room is dropped, and Add
+  // answers false.
   void ClearAllEvents() { events_.ClearAll(); }
   void ClearInputEvents() { events_.ClearInput(); }
   void ClearOutputEvents() { events_.ClearOutput(); }
   // Inserts in offset order; equal offsets keep arrival order.
-  void AddInputEvent(const midi::Event& event) { events_.AddInputEvent(event); }
+  bool AddInputEvent(const midi::Event& event) { return events_.AddInputEvent(event); }
   // Appends the events of the current range to list, in offset order, and returns it.
   std::vector<midi::Event>& AppendInputEvents(std::vector<midi::Event>& list) const {
     return events_.AppendInputEvents(list);
   }
   // Where a processor leaves the notes it sends, offsets relative to the current range.
-  void AddOutputEvent(const midi::Event& event) { events_.AddOutputEvent(event); }
+  bool AddOutputEvent(const midi::Event& event) { return events_.AddOutputEvent(event); }
   std::vector<midi::Event>& AppendOutputEvents(std::vector<midi::Event>& list) const {
     return events_.AppendOutputEvents(list);
   }
+  void ReserveInputEvents(size_t n) { events_.ReserveInputEvents(n); }
   void ReserveOutputEvents(size_t n) { events_.ReserveOutputEvents(n); }
   // The queues themselves, for inspection. Any thread.
   const midi::EventBuffer& Events() const { return events_; }
@@ -98,6 +112,13 @@ class Context {
   std::shared_ptr<param::Registry> params_;
   std::vector<ParameterChange> paramChanges_;  // fixed length: the area's capacity
   std::vector<ParameterChange> sortScratch_;   // same length, for the stable sort
+  // AddParameterChange once the area is full: coalesce or drop.
+  void addToFullArea(uint32_t id, double value, int32_t offset);
+  // Once the area is full, (ID, index) of every entry sorted, so that a further point finds the
+  // latest entry of its ID in log time; built at the first point that finds the area full.
+  void indexLatest();
+  std::vector<std::pair<uint32_t, int32_t>> latest_;  // same length
+  bool latestIndexed_ = false;
   int32_t changeCount_ = 0;
   int32_t coalescedCount_ = 0;
   int32_t droppedCount_ = 0;

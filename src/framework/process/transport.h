@@ -27,8 +27,12 @@ struct TransportInfo {
   bool HasCycle = false;
   bool HasContinuousTime = false;
 
-  // 60 / Tempo × sampleRate with a valid positive tempo, else 0. Any thread.
-  double GetSamplesPerBeat(double sampleRate) const;
+  // 60 / Tempo × sampleRate with a valid positive tempo, else 0. Any thread. Inline: a playing
+  // block asks it for every chunk.
+  double GetSamplesPerBeat(double sampleRate) const {
+    if (!HasTempo || !(Tempo > 0)) return 0;
+    return 60.0 / Tempo * sampleRate;
+  }
 };
 
 }  // namespace kestle::process

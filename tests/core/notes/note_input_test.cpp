@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <random>
+#include <string>
+
 #include "fake_event_list.h"
 
 namespace kestle::core {
@@ -47,7 +52,7 @@ TEST(ConvertHostEvent, NotesBecomeFrameworkEventsAndOtherKindsAreDropped) {
   }
 }
 
-TEST(CollectInputEvents, ConvertsTheListInOrderSkippingRefusedAndForeignEvents) {
+TEST(BlockNotes, CollectConvertsTheListInOrderSkippingRefusedAndForeignEvents) {
   FakeEventList list;
   Event pressure{};
   pressure.type = Event::kPolyPressureEvent;
@@ -55,15 +60,35 @@ TEST(CollectInputEvents, ConvertsTheListInOrderSkippingRefusedAndForeignEvents) 
                  hostNoteOff(9, 0, 60, 0), hostNoteOn(0, 0, 62, 1)};
   list.refused = {2};
   Event cEvent{};
-  std::vector<midi::Event> block = {midi::NewNoteOn(9, 9, 9)};  // last block's leftovers
-  collectInputEvents(&list, cEvent, block);
-  ASSERT_EQ(block.size(), 3u);
-  EXPECT_EQ(block[0].String(), "NoteOn{ch:0, note:60, vel:127, offset:5}");
-  EXPECT_EQ(block[1].String(), "NoteOff{ch:0, note:60, vel:0, offset:9}");
-  EXPECT_EQ(block[2].String(), "NoteOn{ch:0, note:62, vel:127, offset:0}");
+  blockNotes block(8);
+  FakeEventList leftovers;  // last block's notes go with the next collection
+  leftovers.events = {hostNoteOn(3, 9, 9, 1)};
+  block.collect(&leftovers, cEvent);
+  EXPECT_EQ(block.collect(&list, cEvent), 0u);
+  ASSERT_EQ(block.events().size(), 3u);
+  EXPECT_EQ(block.events()[0].String(), "NoteOn{ch:0, note:60, vel:127, offset:5}");
+  EXPECT_EQ(block.events()[1].String(), "NoteOff{ch:0, note:60, vel:0, offset:9}");
+  EXPECT_EQ(block.events()[2].String(), "NoteOn{ch:0, note:62, vel:127, offset:0}");
 
-  collectInputEvents(nullptr, cEvent, block);
+  EXPECT_EQ(block.collect(nullptr, cEvent), 0u);
   EXPECT_TRUE(block.empty());
+}
+
+// Notes beyond the room are dropped in list order and counted; events that are not notes take
+// no room and do not count.
+TEST(BlockNotes, CollectDropsAndCountsNotesBeyondTheRoom) {
+  FakeEventList list;
+  Event pressure{};
+  pressure.type = Event::kPolyPressureEvent;
+  for (int i = 0; i < 6; ++i) {
+    list.events.push_back(hostNoteOn(10 - i, 0, static_cast<Steinberg::int16>(i), 1));
+    list.events.push_back(pressure);
+  }
+  Event cEvent{};
+  blockNotes block(4);
+  EXPECT_EQ(block.collect(&list, cEvent), 2u);
+  ASSERT_EQ(block.events().size(), 4u);
+  EXPECT_EQ(block.events()[3].Data1, 3);
 }
 
 std::vector<std::string> published(const process::Context& ctx) {
@@ -75,15 +100,16 @@ std::vector<std::string> published(const process::Context& ctx) {
   return out;
 }
 
-TEST(PublishInputEvents, EachRangeGetsItsEventsRelativeToItsStart) {
+TEST(BlockNotes, EachRangeGetsItsEventsRelativeToItsStart) {
   auto ctx = process::NewContext(64, nullptr);
   // a, b, c at 10, 5, 5 (notes 1, 2, 3), one at the block length 16 and one before the block.
-  std::vector<midi::Event> block;
+  FakeEventList list;
   for (auto [note, offset] : {std::pair{1, 10}, {2, 5}, {3, 5}, {4, 16}, {5, -1}}) {
-    midi::Event e = midi::NewNoteOn(0, static_cast<uint8_t>(note), 100);
-    e.Offset = offset;
-    block.push_back(e);
+    list.events.push_back(hostNoteOn(offset, 0, static_cast<Steinberg::int16>(note), 1));
   }
+  Event cEvent{};
+  blockNotes block(8);
+  block.collect(&list, cEvent);
   struct Case {
     int32_t start, end;
     std::vector<std::string> want;
@@ -95,11 +121,64 @@ TEST(PublishInputEvents, EachRangeGetsItsEventsRelativeToItsStart) {
       {10, 16, {"1@0"}},
   };
   for (const Case& c : cases) {
-    publishInputEvents(block, c.start, c.end, *ctx);
+    block.publish(c.start, c.end, *ctx);
     EXPECT_EQ(published(*ctx), c.want) << c.start << ".." << c.end;
   }
-  publishInputEvents({}, 0, 16, *ctx);  // the previous range's events are gone
+  block.collect(nullptr, cEvent);
+  block.publish(0, 16, *ctx);  // the previous range's events are gone
   EXPECT_TRUE(published(*ctx).empty());
+}
+
+// Whatever order the host's list is in, each range gets its notes as inserting them one by one
+// in list order would give: by offset, equal offsets in list order. Notes outside the block, as
+// far out as offsets go, stay out of every range.
+TEST(BlockNotes, RangesGetTheOrderOfOneByOneInsertionForAnyListOrder) {
+  constexpr int32_t kBlock = 4096;
+  std::mt19937 rng(7);
+  struct Case {
+    const char* name;
+    std::function<int32_t(int32_t i)> offset;
+  } cases[] = {
+      {"in order", [](int32_t i) { return i; }},
+      {"reversed", [](int32_t i) { return kBlock - 1 - i; }},
+      {"reversed pairs", [](int32_t i) { return (kBlock - 1 - i) / 2; }},
+      {"few offsets", [&](int32_t) { return static_cast<int32_t>(rng() % 5) * 1000; }},
+      {"random, outside the block too",
+       [&](int32_t) { return static_cast<int32_t>(rng() % (3 * kBlock)) - kBlock; }},
+      {"extremes among them",
+       [](int32_t i) { return i % 3 == 0   ? INT32_MIN + i
+                              : i % 3 == 1 ? INT32_MAX - i
+                                           : i; }},
+  };
+  for (const Case& c : cases) {
+    FakeEventList list;
+    for (int32_t i = 0; i < kBlock; ++i) {
+      Event e = hostNoteOn(c.offset(i), 0, static_cast<Steinberg::int16>(i % 128), 1);
+      e.noteOn.channel = static_cast<Steinberg::int16>(i / 128);  // with pitch: the list index
+      list.events.push_back(e);
+    }
+    Event cEvent{};
+    blockNotes block(kBlock);
+    ASSERT_EQ(block.collect(&list, cEvent), 0u) << c.name;
+    auto ctx = process::NewContext(kBlock, nullptr);
+    ctx->ReserveInputEvents(kBlock);
+    for (auto [start, end] : {std::pair{0, kBlock}, {0, 1}, {1000, 1001}, {17, 3000}}) {
+      midi::EventQueue reference;
+      reference.Reserve(kBlock);
+      for (const midi::Event& e : block.events()) {
+        if (start <= e.Offset && e.Offset < end) reference.Add(e.ShiftOffset(-start));
+      }
+      std::vector<midi::Event> want, got;
+      reference.AppendAllEvents(want);
+      block.publish(start, end, *ctx);
+      ctx->AppendInputEvents(got);
+      ASSERT_EQ(got.size(), want.size()) << c.name << " " << start << ".." << end;
+      for (size_t k = 0; k < want.size(); ++k) {
+        ASSERT_EQ(got[k].String(), want[k].String()) << c.name << " " << start << ".." << end;
+        ASSERT_EQ(got[k].Channel, want[k].Channel) << c.name << " " << start << ".." << end;
+      }
+    }
+  }
 }
 
 }  // namespace

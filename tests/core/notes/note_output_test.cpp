@@ -178,10 +178,10 @@ TEST(NoteEvents, HostListsWithEmptySlotsAreHarmless) {
     auto* list = reinterpret_cast<Steinberg::Vst::IEventList*>(&object);
 
     Event cEvent{};
-    std::vector<midi::Event> blockEvents;
-    collectInputEvents(list, cEvent, blockEvents);
+    blockNotes blockEvents(8);
+    blockEvents.collect(list, cEvent);
     const bool readable = missing != kTableless && missing != kCount && missing != kGet;
-    EXPECT_EQ(blockEvents.size(), readable ? 1u : 0u) << "missing slot " << missing;
+    EXPECT_EQ(blockEvents.events().size(), readable ? 1u : 0u) << "missing slot " << missing;
 
     auto ctx = process::NewContext(64, nullptr);
     ctx->SetNumSamples(32);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <thread>
 
 #include "framework/param/builder.h"
@@ -45,6 +47,52 @@ TEST(Registry, DuplicateIDStopsTheBatchKeepingWhatCameBefore) {
   EXPECT_EQ(r.Get(0), zero.get());
   EXPECT_NE(r.Get(1), nullptr);
   EXPECT_EQ(r.Get(2), nullptr);
+}
+
+// Positions stay readable past the first few hundred registrations, and a lookup among those
+// registered since a position finds exactly those.
+TEST(Registry, ManyRegistrationsKeepTheirPositionsAndAreFoundSinceAPosition) {
+  Registry r;
+  std::vector<std::shared_ptr<Parameter>> params;
+  for (uint32_t i = 0; i < 1000; ++i) params.push_back(param(1000 - i));
+  for (size_t from = 0; from < params.size(); from += 97) {
+    const size_t to = std::min(params.size(), from + 97);
+    ASSERT_FALSE(r.Add(std::span(params).subspan(from, to - from)));
+  }
+  ASSERT_EQ(r.Count(), 1000);
+  for (int32_t i = 0; i < 1000; ++i) ASSERT_EQ(r.GetByIndex(i), params[size_t(i)].get()) << i;
+  EXPECT_EQ(r.All().size(), 1000u);
+  struct Case {
+    int32_t from;
+    uint32_t id;
+    Parameter* want;
+  } cases[] = {
+      {0, 1000, params[0].get()}, {0, 1, params[999].get()},     {500, 1, params[999].get()},
+      {500, 600, nullptr},        {400, 600, params[400].get()}, {401, 600, nullptr},
+      {1000, 1, nullptr},         {-5, 1000, params[0].get()},   {0, 5000, nullptr}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(r.FindRegisteredSince(c.from, c.id), c.want) << c.from << " " << c.id;
+  }
+}
+
+// A reader of the registration order on another thread sees every parameter fully registered
+// (ThreadSanitizer watches the hand-over).
+TEST(Registry, PositionsAreReadWhileParametersAreAdded) {
+  Registry r;
+  std::vector<std::shared_ptr<Parameter>> params;
+  for (uint32_t id = 0; id < 3000; ++id) params.push_back(param(id));
+  std::thread reader([&] {
+    for (int32_t seen = 0; seen < 3000;) {
+      const int32_t count = r.Count();
+      for (int32_t i = seen; i < count; ++i) ASSERT_EQ(r.GetByIndex(i)->ID(), uint32_t(i));
+      if (count > 0) {
+        ASSERT_EQ(r.FindRegisteredSince(count - 1, uint32_t(count - 1))->ID(), uint32_t(count - 1));
+      }
+      seen = count;
+    }
+  });
+  for (const auto& p : params) ASSERT_FALSE(r.Add({p}));
+  reader.join();
 }
 
 TEST(Registry, ValuesChangeWhileOtherThreadsLookUp) {

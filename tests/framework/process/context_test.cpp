@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "framework/bus/builder.h"
@@ -57,6 +59,65 @@ TEST(Context, FullAreaCoalescesIntoTheLatestEntryOfTheIdOrDrops) {
   ctx->AddParameterChange(42, 1, -3);
   ASSERT_EQ(ctx->GetParameterChanges().size(), 1u);
   EXPECT_EQ(ctx->GetParameterChanges()[0].SampleOffset, -3);
+}
+
+// The full area against the rule written out: a point finds the latest entry of its ID by
+// looking back from the last entry. Many more points than the area holds, IDs in runs (queue by
+// queue, as a block collects them) and scattered, across blocks, and with a sort in between,
+// which moves entries and so where the latest of an ID is.
+TEST(Context, FullAreaFollowsTheLatestEntryRuleForManyPoints) {
+  struct Case {
+    const char* name;
+    std::function<uint32_t(int i)> id;
+    bool sortHalfway;
+  } cases[] = {
+      {"queue by queue", [](int i) { return static_cast<uint32_t>(i / 5000); }, false},
+      {"scattered", [](int i) { return static_cast<uint32_t>((i * 7919) % 37); }, false},
+      {"wide IDs", [](int i) { return static_cast<uint32_t>(i % 300) * 0x01000193u; }, false},
+      {"sorted halfway", [](int i) { return static_cast<uint32_t>(i % 11); }, true},
+  };
+  for (const Case& c : cases) {
+    auto ctx = NewContext(512, nullptr);
+    for (int block = 0; block < 2; ++block) {
+      ctx->ResetParameterChanges();
+      std::vector<ParameterChange> model;
+      int coalesced = 0, dropped = 0;
+      const auto add = [&](uint32_t id, double value, int32_t offset) {
+        ctx->AddParameterChange(id, value, offset);
+        if (model.size() < 512) {
+          model.push_back({id, value, offset});
+          return;
+        }
+        for (size_t k = model.size(); k-- > 0;) {
+          if (model[k].ParamID == id) {
+            model[k].Value = value;
+            model[k].SampleOffset = offset;
+            ++coalesced;
+            return;
+          }
+        }
+        ++dropped;
+      };
+      for (int i = 0; i < 20000; ++i) {
+        add(c.id(i) + static_cast<uint32_t>(block), i * 1e-5, (i * 31 + block) % 600);
+        if (c.sortHalfway && i == 10000) {
+          ctx->SortParameterChanges();
+          std::stable_sort(model.begin(), model.end(), [](const auto& a, const auto& b) {
+            return a.SampleOffset < b.SampleOffset;
+          });
+        }
+      }
+      auto changes = ctx->GetParameterChanges();
+      ASSERT_EQ(changes.size(), model.size()) << c.name;
+      for (size_t k = 0; k < model.size(); ++k) {
+        ASSERT_EQ(changes[k].ParamID, model[k].ParamID) << c.name << " " << k;
+        ASSERT_EQ(changes[k].Value, model[k].Value) << c.name << " " << k;
+        ASSERT_EQ(changes[k].SampleOffset, model[k].SampleOffset) << c.name << " " << k;
+      }
+      EXPECT_EQ(ctx->CoalescedParameterChanges(), coalesced) << c.name;
+      EXPECT_EQ(ctx->DroppedParameterChanges(), dropped) << c.name;
+    }
+  }
 }
 
 TEST(Context, SortIsStableBySampleOffset) {
