@@ -1,0 +1,53 @@
+# Cross build of the module for macOS x86-64 on Linux. zig 0.11 compiles (its clang, libc++ and the
+# macOS 11 libc headers); Debian's clang drives LLVM's ld64.lld for the link, against zig's libc++
+# archives and its libSystem stub. scripts/macos.sh installs the toolchain into KESTLE_ZIG_HOME.
+set(CMAKE_SYSTEM_NAME Darwin)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_SYSTEM_VERSION 20.0)  # Darwin 20 is macOS 11
+
+# The lowest deployment target zig 0.11 knows.
+set(KESTLE_MACOS_MIN "11.0")
+
+if(NOT KESTLE_ZIG_HOME)
+  if(DEFINED ENV{KESTLE_ZIG_HOME})
+    set(KESTLE_ZIG_HOME "$ENV{KESTLE_ZIG_HOME}")
+  elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(KESTLE_ZIG_HOME "$ENV{XDG_CACHE_HOME}/kestle/zig-0.11.0")
+  else()
+    set(KESTLE_ZIG_HOME "$ENV{HOME}/.cache/kestle/zig-0.11.0")
+  endif()
+endif()
+# try_compile projects read this file again; they see the same toolchain through the environment.
+set(ENV{KESTLE_ZIG_HOME} "${KESTLE_ZIG_HOME}")
+
+set(_runtime "${KESTLE_ZIG_HOME}/macos-x86_64")
+foreach(needed "${_runtime}/bin/cc" "${_runtime}/bin/c++" "${_runtime}/lib/libc++.a"
+               "${_runtime}/lib/libc++abi.a" "${_runtime}/lib/libSystem.tbd")
+  if(NOT EXISTS "${needed}")
+    message(FATAL_ERROR "macOS toolchain incomplete: ${needed} is missing; run scripts/macos.sh, "
+                        "which installs it into ${KESTLE_ZIG_HOME}")
+  endif()
+endforeach()
+find_program(KESTLE_MACOS_LINK_DRIVER NAMES clang++-14 clang++ REQUIRED)
+find_program(KESTLE_MACOS_LD NAMES ld64.lld-14 ld64.lld REQUIRED)
+
+set(CMAKE_C_COMPILER "${_runtime}/bin/cc")
+set(CMAKE_CXX_COMPILER "${_runtime}/bin/c++")
+set(CMAKE_ASM_COMPILER "${_runtime}/bin/cc")
+set(CMAKE_AR "${KESTLE_ZIG_HOME}/macos-x86_64/bin/ar")
+set(CMAKE_RANLIB "${KESTLE_ZIG_HOME}/macos-x86_64/bin/ranlib")
+
+# zig's own Mach-O linker knows neither -bundle nor an export list; ld64.lld knows both. libc++ is
+# linked statically: its symbols stay hidden in the bundle, and the only dylib is libSystem.
+set(_link "${KESTLE_MACOS_LINK_DRIVER} -target x86_64-apple-macos${KESTLE_MACOS_MIN} -nostdlib --ld-path=${KESTLE_MACOS_LD}")
+set(_runtime_libs "\"${_runtime}/lib/libc++.a\" \"${_runtime}/lib/libc++abi.a\" \"${_runtime}/lib/libSystem.tbd\"")
+set(CMAKE_CXX_CREATE_SHARED_MODULE
+    "${_link} <CMAKE_SHARED_MODULE_CREATE_CXX_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES> ${_runtime_libs}")
+
+# Only the module: the tests, tools and the simulated platform run on the build machine.
+set(KESTLE_MODULE_ONLY ON CACHE BOOL "Build only the module, without tests, tools and benchmarks" FORCE)
+
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
