@@ -29,20 +29,21 @@ foreach(needed "${_runtime}/bin/cc" "${_runtime}/bin/c++" "${_runtime}/lib/libc+
   endif()
 endforeach()
 find_program(KESTLE_MACOS_LINK_DRIVER NAMES clang++-14 clang++ REQUIRED)
+# The link driver runs lld-14's ld64.lld; found here to fail early when it is missing.
 find_program(KESTLE_MACOS_LD NAMES ld64.lld-14 ld64.lld REQUIRED)
+find_program(KESTLE_MACOS_AR NAMES llvm-ar-14 llvm-ar REQUIRED)
+find_program(KESTLE_MACOS_RANLIB NAMES llvm-ranlib-14 llvm-ranlib REQUIRED)
 
 set(CMAKE_C_COMPILER "${_runtime}/bin/cc")
 set(CMAKE_CXX_COMPILER "${_runtime}/bin/c++")
 set(CMAKE_ASM_COMPILER "${_runtime}/bin/cc")
-set(CMAKE_AR "${KESTLE_ZIG_HOME}/macos-x86_64/bin/ar")
-set(CMAKE_RANLIB "${KESTLE_ZIG_HOME}/macos-x86_64/bin/ranlib")
+set(CMAKE_AR "${KESTLE_MACOS_AR}")
+set(CMAKE_RANLIB "${KESTLE_MACOS_RANLIB}")
 
-# zig's own Mach-O linker knows neither -bundle nor an export list; ld64.lld knows both. libc++ is
-# linked statically: its symbols stay hidden in the bundle, and the only dylib is libSystem.
-set(_link "${KESTLE_MACOS_LINK_DRIVER} -target x86_64-apple-macos${KESTLE_MACOS_MIN} -nostdlib --ld-path=${KESTLE_MACOS_LD}")
-set(_runtime_libs "\"${_runtime}/lib/libc++.a\" \"${_runtime}/lib/libc++abi.a\" \"${_runtime}/lib/libSystem.tbd\"")
-set(CMAKE_CXX_CREATE_SHARED_MODULE
-    "${_link} <CMAKE_SHARED_MODULE_CREATE_CXX_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES> ${_runtime_libs}")
+# zig's own Mach-O linker knows neither -bundle nor an export list; ld64.lld does. CMake's Darwin
+# platform sets the link rules after this file, so they are set again in a rules override.
+set(KESTLE_MACOS_RUNTIME "${_runtime}")
+set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/macos-x86_64-link.cmake")
 
 # Only the module: the tests, tools and the simulated platform run on the build machine.
 set(KESTLE_MODULE_ONLY ON CACHE BOOL "Build only the module, without tests, tools and benchmarks" FORCE)
