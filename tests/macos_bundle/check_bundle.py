@@ -12,8 +12,10 @@ import os
 import plistlib
 import re
 import shutil
+import struct
 import subprocess
 import sys
+import xml.parsers.expat
 
 CPU_TYPE_X86_64 = 0x01000007
 MH_MAGIC_64 = 0xFEEDFACF
@@ -34,11 +36,20 @@ def run(*args):
     return subprocess.run(args, check=True, capture_output=True, text=True).stdout
 
 
+def problems_of(check, *args):
+    """A check's problems; a tool that cannot read the binary is one."""
+    try:
+        return check(*args)
+    except subprocess.CalledProcessError as e:
+        return [f"{os.path.basename(e.cmd[0])} failed: {e.stderr.strip()}"]
+
+
 class Checks:
     def __init__(self):
         self.failures = 0
 
-    def report(self, name, problems):
+    def report(self, name, check, *args):
+        problems = problems_of(check, *args)
         if problems:
             self.failures += 1
             for problem in problems:
@@ -47,15 +58,12 @@ class Checks:
             print(f"ok   {name}")
 
 
-def mach_header(binary):
-    """(magic, cputype, filetype) as otool prints them."""
-    lines = run(tool("llvm-otool"), "-h", binary).splitlines()
-    fields = lines[-1].split()
-    return int(fields[0], 16), int(fields[1]), int(fields[4])
-
-
 def check_header(binary):
-    magic, cpu, filetype = mach_header(binary)
+    with open(binary, "rb") as f:
+        header = f.read(16)
+    if len(header) < 16:
+        return ["shorter than a Mach-O header"]
+    magic, cpu, _, filetype = struct.unpack("<IIII", header)
     problems = []
     if magic != MH_MAGIC_64:
         problems.append(f"magic {magic:#x}, not a 64-bit Mach-O image ({MH_MAGIC_64:#x})")
@@ -81,7 +89,8 @@ def linked_dylibs(binary):
 
 def tbd_exports(path):
     """The x86-64 macOS symbols a text stub exports, its re-exported libraries' included."""
-    text = open(path, encoding="utf-8").read()
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
     symbols = set()
     section, targets = None, []
     for match in re.finditer(r"^(\S[\w-]*):|([\w-]+):\s*\[([^\]]*)\]", text, re.M):
@@ -150,7 +159,7 @@ def check_plist(contents, name, identifier, version):
     try:
         with open(path, "rb") as f:
             plist = plistlib.load(f)
-    except (OSError, plistlib.InvalidFileException, ValueError) as e:
+    except (OSError, plistlib.InvalidFileException, ValueError, xml.parsers.expat.ExpatError) as e:
         return [f"Info.plist does not read as a property list: {e}"], None
     problems = []
     expected = {"CFBundleExecutable": name, "CFBundlePackageType": "BNDL"}
@@ -173,7 +182,8 @@ def check_plist(contents, name, identifier, version):
 
 def check_pkginfo(contents, plist):
     try:
-        data = open(os.path.join(contents, "PkgInfo"), "rb").read()
+        with open(os.path.join(contents, "PkgInfo"), "rb") as f:
+            data = f.read()
     except OSError as e:
         return [f"PkgInfo: {e}"]
     expected = b"BNDL"
@@ -210,17 +220,17 @@ def main():
     binary = os.path.join(contents, "MacOS", args.name)
     checks = Checks()
     problems, plist = check_plist(contents, args.name, args.identifier, args.version)
-    checks.report("Info.plist", problems)
-    checks.report("PkgInfo", check_pkginfo(contents, plist))
+    checks.report("Info.plist", lambda: problems)
+    checks.report("PkgInfo", check_pkginfo, contents, plist)
     if not os.path.isfile(binary):
-        checks.report("binary", [f"{binary} is missing"])
+        checks.report("binary", lambda: [f"{binary} is missing"])
         return 1
     exports = args.export or ["_GetPluginFactory", "_bundleEntry", "_bundleExit"]
-    checks.report("Mach-O header", check_header(binary))
-    checks.report("exports", check_exports(binary, exports))
+    checks.report("Mach-O header", check_header, binary)
+    checks.report("exports", check_exports, binary, exports)
     checks.report("dylibs and undefined symbols",
-                  check_dylibs(binary, set(args.dylib or [SYSTEM]), args.libsystem_tbd))
-    checks.report("minos", check_minos(binary, args.minos))
+                  check_dylibs, binary, set(args.dylib or [SYSTEM]), args.libsystem_tbd)
+    checks.report("minos", check_minos, binary, args.minos)
     return 1 if checks.failures else 0
 
 
