@@ -124,7 +124,7 @@ TEST_F(UnderGermanLocale, QuillonRefusesNumbersTooLargeAndReadsTinyOnesAsZero) {
 // The conversions switch only their own thread, and only while they run: a thread with a locale
 // of its own keeps it, and the process keeps its global one.
 TEST_F(UnderGermanLocale, NumberTextLeavesEveryLocaleAsItWas) {
-  locale_t own = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+  locale_t own = duplocale(LC_GLOBAL_LOCALE);
   ASSERT_NE(own, static_cast<locale_t>(nullptr));
   uselocale(own);
   EXPECT_EQ(kestle::format("%v %.2f", 0.5, 0.25), "0.5 0.25");
