@@ -4,6 +4,7 @@
 # 0.11 (clang 16, libc++, the macOS 11 libc headers and libSystem stubs), fetched once with
 # `npm pack` into the user's cache; later runs work offline. Debian's lld-14 links the bundle.
 # Usage: scripts/macos.sh [extra cmake arguments...]
+# Environment: KESTLE_ZIG_HOME (where the toolchain goes), KESTLE_JOBS (parallel compile jobs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build-macos"
