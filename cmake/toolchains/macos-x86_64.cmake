@@ -9,13 +9,8 @@ set(CMAKE_SYSTEM_VERSION 20.0)  # Darwin 20 is macOS 11
 set(KESTLE_MACOS_MIN "11.0")
 
 if(NOT KESTLE_ZIG_HOME)
-  if(DEFINED ENV{KESTLE_ZIG_HOME})
-    set(KESTLE_ZIG_HOME "$ENV{KESTLE_ZIG_HOME}")
-  elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-    set(KESTLE_ZIG_HOME "$ENV{XDG_CACHE_HOME}/kestle/zig-0.11.0")
-  else()
-    set(KESTLE_ZIG_HOME "$ENV{HOME}/.cache/kestle/zig-0.11.0")
-  endif()
+  include("${CMAKE_CURRENT_LIST_DIR}/zig_home.cmake")
+  set(KESTLE_ZIG_HOME "${KESTLE_ZIG_HOME_DEFAULT}")
 endif()
 # try_compile projects read this file again; they see the same toolchain through the environment.
 set(ENV{KESTLE_ZIG_HOME} "${KESTLE_ZIG_HOME}")
