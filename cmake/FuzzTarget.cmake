@@ -9,8 +9,11 @@
 # Configure with -DKESTLE_SANITIZE=address,undefined to catch memory faults while fuzzing.
 include_guard(GLOBAL)
 
+# libFuzzer's runtime is built for the system's C++ library: off in a build with another one.
+option(KESTLE_FUZZ_TARGETS "Build the libFuzzer targets (clang only)" ON)
+
 function(kestle_add_fuzz_target name)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT KESTLE_FUZZ_TARGETS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;COVER;LIBRARIES" ${ARGN})

@@ -11,6 +11,8 @@ packages=(
   libsndfile1-dev libcli11-dev libpng-dev     # kestle-host and the simulated platform
   clang libclang-rt-14-dev                    # sanitizer builds and fuzz targets
   locales                                     # locale sources: the German-locale tests generate one
+  libc++-14-dev libc++abi-14-dev googletest   # the second suite, with clang and libc++
+  lld-14 llvm-14 python3 file                 # the macOS cross build and its check
 )
 
 missing=()

@@ -84,7 +84,9 @@ void processor::ProcessAudio(kestle::process::Context& ctx) {
   // of nothing still costs a call.
   if (n < out0.size()) std::fill(out0.begin() + n, out0.end(), 0.0f);
   if (n < out1.size()) std::fill(out1.begin() + n, out1.end(), 0.0f);
-  for (size_t c = 2; c < ctx.Output.size(); ++c) std::ranges::fill(ctx.Output[c], 0.0f);
+  for (size_t c = 2; c < ctx.Output.size(); ++c) {
+    std::fill(ctx.Output[c].begin(), ctx.Output[c].end(), 0.0f);
+  }
 }
 
 }  // namespace larkspan

@@ -1,11 +1,12 @@
 #include "support/format.h"
 
-#include <charconv>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
+#include "support/c_numbers.h"
 #include "support/utf.h"
 
 namespace kestle {
@@ -33,7 +34,7 @@ void pad(std::string& out, std::string_view body, const Directive& directive) {
   }
 }
 
-// Rewrites the exponent of a printf/to_chars form ("1e+06", "1e-5") to at least two digits.
+// Rewrites the exponent of a printf form ("1e+06", "1e-5") to at least two digits.
 std::string normaliseExponent(std::string s) {
   size_t e = s.find_first_of("eE");
   if (e == std::string::npos) return s;
@@ -49,19 +50,91 @@ std::string normaliseExponent(std::string s) {
   return s.substr(0, e + 1) + sign + exp;
 }
 
+// Digits d.ddd times ten to the exponent.
+struct decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+decimal parseScientific(const std::string& text) {  // "d.ddde±XX"
+  decimal d;
+  const size_t e = text.find('e');
+  for (size_t i = 0; i < e; ++i) {
+    if (text[i] != '.') d.digits += text[i];
+  }
+  d.exponent = std::atoi(text.c_str() + e + 1);
+  return d;
+}
+
+std::string scientificText(const decimal& d) {
+  std::string s(1, d.digits.front());
+  if (d.digits.size() > 1) s += "." + d.digits.substr(1);
+  return s + "e" + std::to_string(d.exponent);
+}
+
+// The candidate one unit of the last digit further up or down.
+decimal step(decimal d, bool up) {
+  std::string& digits = d.digits;
+  size_t i = digits.size();
+  if (up) {
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++d.exponent;
+    } else {
+      ++digits[i - 1];
+    }
+  } else {
+    while (i > 0 && digits[i - 1] == '0') digits[--i] = '9';
+    if (i > 0) --digits[i - 1];
+    if (digits.front() == '0') {
+      digits.erase(digits.begin());
+      --d.exponent;
+    }
+  }
+  return d;
+}
+
+template <class F>
+bool readsBack(const decimal& d, F v) {
+  F back = 0;
+  return !d.digits.empty() &&
+         readUnsignedDecimal(scientificText(d), back) == DecimalRead::Ok && back == v;
+}
+
+// The fewest significant digits that read back as v (finite, above zero), and of those the
+// nearest to v. printf rounds correctly, so at each length it gives the nearest candidate; next to
+// a power of two that one may miss while its neighbour on the other side of v, in the wider half of
+// v's rounding interval, reads back.
+template <class F>
+decimal shortestDigits(F v) {
+  constexpr int kMostDigits = std::numeric_limits<F>::max_digits10;
+  decimal nearest;
+  for (int precision = 0; precision < kMostDigits; ++precision) {
+    nearest = parseScientific(printNumber("%.*e", precision, static_cast<double>(v)));
+    if (readsBack(nearest, v)) break;
+    F value = 0;
+    readUnsignedDecimal(scientificText(nearest), value);
+    decimal neighbour = step(nearest, value < v);
+    if (readsBack(neighbour, v)) return neighbour;
+  }
+  return nearest;
+}
+
 template <class F>
 std::string shortest(F v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
-  // Shortest digits in scientific form tell the decimal exponent.
-  char buf[64];
-  auto sci = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-  std::string s(buf, sci.ptr);
-  size_t e = s.find('e');
-  int exponent = std::atoi(s.c_str() + e + 1);
-  if (v != 0 && (exponent < -4 || exponent >= 6)) return normaliseExponent(s);
-  auto fixed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return std::string(buf, fixed.ptr);
+  if (std::signbit(v)) return "-" + shortest(-v);
+  if (v == 0) return "0";
+  decimal d = shortestDigits(v);
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  if (d.exponent < -4 || d.exponent >= 6) return normaliseExponent(scientificText(d));
+  if (d.exponent < 0) return "0." + std::string(static_cast<size_t>(-d.exponent - 1), '0') + d.digits;
+  const size_t whole = static_cast<size_t>(d.exponent) + 1;
+  if (d.digits.size() <= whole) return d.digits + std::string(whole - d.digits.size(), '0');
+  return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
 }
 
 std::string withSign(std::string body, double v, const Directive& directive) {
@@ -72,26 +145,13 @@ std::string withSign(std::string body, double v, const Directive& directive) {
   return body;
 }
 
-// printf's fixed, exponent and general forms with a precision, written by to_chars: the same
-// digits printf gives in the "C" locale, whatever locale the host process has set.
+// printf's fixed, exponent and general forms with a precision, in the "C" locale.
 std::string withPrecision(double v, char verb, int precision) {
   const char lower = static_cast<char>(verb | 0x20);
-  const std::chars_format form = lower == 'f'   ? std::chars_format::fixed
-                                 : lower == 'e' ? std::chars_format::scientific
-                                                : std::chars_format::general;
-  std::string buf(64, '\0');
-  for (;;) {
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v, form, precision);
-    if (ec == std::errc()) {
-      buf.resize(static_cast<size_t>(end - buf.data()));
-      break;
-    }
-    buf.resize(buf.size() * 2);
-  }
-  if (verb != lower) {
-    for (char& c : buf) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return buf;
+  const char* form = lower == 'f'   ? (verb == lower ? "%.*f" : "%.*F")
+                     : lower == 'e' ? (verb == lower ? "%.*e" : "%.*E")
+                                    : (verb == lower ? "%.*g" : "%.*G");
+  return printNumber(form, precision, v);
 }
 
 std::string formatFloat(double v, bool isFloat, const Directive& directive) {

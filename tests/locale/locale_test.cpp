@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <clocale>
 #include <cstdio>
+#include <locale.h>
 #include <string>
 
 #include "framework/param/errors.h"
@@ -119,6 +121,25 @@ TEST_F(UnderGermanLocale, QuillonRefusesNumbersTooLargeAndReadsTinyOnesAsZero) {
   EXPECT_EQ(value, -1);
   ASSERT_EQ(valueOf(quillon::kDelayLength, "1.5e-400", value), kResultOk);
   EXPECT_EQ(value, 0);
+}
+
+// The conversions switch only their own thread, and only while they run: a thread with a locale
+// of its own keeps it, and the process keeps its global one.
+TEST_F(UnderGermanLocale, NumberTextLeavesEveryLocaleAsItWas) {
+  locale_t own = duplocale(LC_GLOBAL_LOCALE);
+  ASSERT_NE(own, static_cast<locale_t>(nullptr));
+  uselocale(own);
+  EXPECT_EQ(kestle::format("%v %.2f", 0.5, 0.25), "0.5 0.25");
+  ASSERT_TRUE(kestle::param::parseDecimal("2.5").ok());
+  EXPECT_EQ(uselocale(static_cast<locale_t>(nullptr)), own);
+  uselocale(LC_GLOBAL_LOCALE);
+  freelocale(own);
+
+  EXPECT_EQ(kestle::format("%g", 1.5), "1.5");
+  EXPECT_EQ(uselocale(static_cast<locale_t>(nullptr)), LC_GLOBAL_LOCALE);
+  char printed[16];
+  std::snprintf(printed, sizeof printed, "%.1f", 0.5);
+  EXPECT_STREQ(printed, "0,5");
 }
 
 }  // namespace

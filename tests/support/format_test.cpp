@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace kestle {
 namespace {
@@ -28,6 +30,38 @@ TEST(FormatShortest, DoublesUseShortestDigitsAndExponentOutsideTheDecimalRange) 
 TEST(FormatShortest, FloatsUseSingleRoundTripDigits) {
   EXPECT_EQ(format("%v", 0.30000004f), "0.30000004");
   EXPECT_EQ(format("%v", 0.1f), "0.1");
+}
+
+// Just above a power of two the rounding interval is twice as wide above as below: the nearest
+// decimal of a length may miss while the one on the other side reads back, and is the shortest.
+TEST(FormatShortest, PowersOfTwoTakeTheShorterNeighbourOfTheNearestDecimal) {
+  EXPECT_EQ(format("%v", std::ldexp(1.0, -1017)), "7.120236347223045e-307");
+  EXPECT_EQ(format("%v", std::ldexp(1.0, -808)), "5.858190679279809e-244");
+  EXPECT_EQ(format("%v", std::ldexp(1.0f, 87)), "1.5474251e+26");
+  EXPECT_EQ(format("%v", std::ldexp(1.0f, -96)), "1.2621775e-29");
+}
+
+// Every power of two and its neighbours on either side, the extremes among them, read back as
+// themselves from their shortest text.
+TEST(FormatShortest, TextsReadBackExactly) {
+  for (int e = -1074; e <= 1023; ++e) {
+    const double p = std::ldexp(1.0, e);
+    for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), -p}) {
+      const std::string text = format("%v", v);
+      EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+    }
+  }
+  for (int e = -149; e <= 127; ++e) {
+    const float p = std::ldexp(1.0f, e);
+    for (float v : {p, std::nextafter(p, 0.0f), std::nextafter(p, HUGE_VALF)}) {
+      const std::string text = format("%v", v);
+      EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
+    }
+  }
+  EXPECT_EQ(format("%v", std::numeric_limits<double>::max()), "1.7976931348623157e+308");
+  EXPECT_EQ(format("%v", std::numeric_limits<double>::denorm_min()), "5e-324");
+  EXPECT_EQ(format("%v", std::numeric_limits<float>::max()), "3.4028235e+38");
+  EXPECT_EQ(format("%v", -0.0), "-0");
 }
 
 TEST(Format, VerbsWidthsAndFlags) {

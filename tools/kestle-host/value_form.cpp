@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/c_numbers.h"
 #include "support/format.h"
 #include "tools/kestle-host/failure.h"
 
@@ -39,11 +40,13 @@ bool isNonFiniteNumber(const std::string& text) {
 }  // namespace
 
 bool parseDouble(const std::string& text, double& out) {
-  const char* end = text.data() + text.size();
-  const char* begin = text.data();
-  if (begin != end && *begin == '+') ++begin;  // from_chars takes no plus sign
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && begin != end && std::isfinite(out);
+  std::string_view digits = text;
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  double value = 0;
+  if (readUnsignedDecimal(digits, value) != DecimalRead::Ok || !std::isfinite(value)) return false;
+  out = negative ? -value : value;
+  return true;
 }
 
 bool parseInt64(const std::string& text, int64_t& out) {

@@ -25,6 +25,7 @@
 #include "framework/process/context.h"
 #include "midi/event.h"
 #include "pluginterfaces/vst/ivstevents.h"
+#include "support/published.h"
 
 namespace kestle::core {
 
@@ -215,7 +216,8 @@ class componentImpl final : public Component {
   double cValue = 0;
   Steinberg::Vst::Event cEvent{};
 
-  std::atomic<std::shared_ptr<bus::Configuration>> busConfig;
+  // Fetched by initialize and setup on the main thread; read by the bus queries from any thread.
+  Published<bus::Configuration> busConfig;
   std::atomic<int32_t> maxBlockSize{8192};
   // Guarded by mu.
   bool active = false;

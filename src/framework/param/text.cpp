@@ -2,12 +2,10 @@
 #include "framework/param/text.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <iterator>
 
 #include "framework/param/errors.h"
+#include "support/c_numbers.h"
 #include "support/format.h"
 #include "support/utf.h"
 
@@ -30,29 +28,6 @@ char32_t foldASCII(char32_t c) {
   return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
 
-// Whether a decimal number that from_chars found out of range is at least 1 in magnitude: then it
-// overflowed, otherwise it underflowed. Decided from the text alone, the number being valid: the
-// power of ten of its first non-zero digit plus its exponent.
-bool atLeastOne(std::string_view number) {
-  const size_t e = number.find_first_of("eE");
-  const std::string_view mantissa = number.substr(0, e);
-  const size_t point = std::min(mantissa.find('.'), mantissa.size());
-  const size_t first = mantissa.find_first_of("123456789");
-  if (first == std::string_view::npos) return false;
-  int64_t power = first < point ? static_cast<int64_t>(point - first) - 1
-                                : -static_cast<int64_t>(first - point);
-  int64_t exponent = 0;
-  if (e != std::string_view::npos) {
-    std::string_view digits = number.substr(e + 1);
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-    // Saturates: any exponent beyond a billion decides the answer on its own.
-    for (char c : digits) exponent = std::min<int64_t>(exponent * 10 + (c - '0'), 1000000000);
-    if (negative) exponent = -exponent;
-  }
-  return power + exponent >= 0;
-}
-
 }  // namespace
 
 Result<double> parseDecimal(std::string_view text) {
@@ -62,21 +37,13 @@ Result<double> parseDecimal(std::string_view text) {
     negative = digits.front() == '-';
     digits.remove_prefix(1);
   }
-  // from_chars takes a sign of its own and "nan(...)" payloads; neither is a number here.
-  if (digits.empty() || digits.front() == '+' || digits.front() == '-' ||
-      digits.find('(') != std::string_view::npos) {
-    return syntaxError(text);
-  }
   double value = 0;
-  const char* end = digits.data() + digits.size();
-  auto [ptr, ec] = std::from_chars(digits.data(), end, value, std::chars_format::general);
-  if (ptr != end || ec == std::errc::invalid_argument) return syntaxError(text);
-  if (ec == std::errc::result_out_of_range) {
-    // Out of range is either too large (an error) or too small (nearest value: zero).
-    if (atLeastOne(digits)) return errorf("parse number %q: %w", text, ErrRange);
-    value = 0;
+  switch (readUnsignedDecimal(digits, value)) {
+    case DecimalRead::Ok: return negative ? -value : value;
+    case DecimalRead::Overflow: return errorf("parse number %q: %w", text, ErrRange);
+    case DecimalRead::Syntax: break;
   }
-  return negative ? -value : value;
+  return syntaxError(text);
 }
 
 std::string_view trimSpace(std::string_view text) {
