@@ -12,10 +12,6 @@ using kestle::editor::EditorKey;
 using kestle::editor::EditorPlatform;
 using kestle::editor::EditorSize;
 
-namespace {
-constexpr std::chrono::milliseconds kTickInterval(20);
-}  // namespace
-
 delayCocoa::delayCocoa(const processor& p, kestle::editor::EditorContext context)
     : controls_(p, std::move(context)), redraw_([this] { draw(); }) {}
 
@@ -24,23 +20,13 @@ delayCocoa::~delayCocoa() {
 }
 
 editorTime delayCocoa::now() const {
-  return editorTime(surface_ ? surface_->api->nowNanoseconds() : 0);
+  return surface_ ? surface_->now() : editorTime(0);
 }
 
 Error delayCocoa::attach(EditorPlatform platform, uintptr_t parent) {
-  if (platform != "NSView" || parent == 0 || view_) return errInvalidAttachment;
-  std::weak_ptr<delayCocoa> self = weak_from_this();
-  auto opened = kestle::cocoa::Open(reinterpret_cast<void*>(parent), kEditorWidth, kEditorHeight,
-                                    kTickInterval, [self] {
-                                      if (auto editor = self.lock()) editor->tick();
-                                    });
-  if (!opened) return opened.error();
-  view_.emplace(std::move(*opened));
-  auto surface = openDelayCocoaSurface(view_->child(), self);
-  if (!surface) {
-    remove();
-    return surface.error();
-  }
+  if (platform != "NSView" || parent == 0 || surface_) return errInvalidAttachment;
+  auto surface = openDelayCocoaEditor(reinterpret_cast<void*>(parent), weak_from_this());
+  if (!surface) return surface.error();
   surface_ = std::move(*surface);
   controls_.attached = true;
   controls_.mixAtAttach = {controls_.p.mixWrites(0), controls_.p.mixWrites(1)};
@@ -50,24 +36,22 @@ Error delayCocoa::attach(EditorPlatform platform, uintptr_t parent) {
 }
 
 void delayCocoa::remove() {
-  if (!view_) return;
-  std::optional<kestle::cocoa::View> view = std::exchange(view_, std::nullopt);
-  std::shared_ptr<delayCocoaSurface> surface = std::exchange(surface_, nullptr);
+  if (!surface_) return;
+  std::shared_ptr<editorSurface> surface = std::exchange(surface_, nullptr);
   controls_.attached = false;
   controls_.focus = -1;
-  if (surface) closeDelayCocoaSurface(*surface);
-  view->Close();
+  surface->close();
   controls_.stopPress();
 }
 
 Error delayCocoa::resize(EditorSize size) {
   if (size != EditorSize{kEditorWidth, kEditorHeight}) return errFixedSize;
-  return view_ ? view_->Resize(size.Width, size.Height) : Error();
+  return surface_ ? surface_->resize(size) : Error();
 }
 
 void delayCocoa::onFocus(bool focused) {
   if (focused || !surface_) return;
-  const delayCocoaSurface* before = surface_.get();
+  const editorSurface* before = surface_.get();
   controls_.focus = -1;
   controls_.stopPress();
   if (surface_.get() == before) draw();
@@ -79,12 +63,12 @@ bool delayCocoa::key(EditorKey key, bool down) {
 
 void delayCocoa::tick() {
   if (!surface_) return;
-  const delayCocoaSurface* before = surface_.get();
+  const editorSurface* before = surface_.get();
   controls_.repeat(now(), redraw_);
   if (surface_.get() == before) draw();
 }
 
-void delayCocoa::pointer(const delayCocoaSurface* from, int kind, int x, int y) {
+void delayCocoa::pointer(const editorSurface* from, int kind, int x, int y) {
   if (from == nullptr || from != surface_.get()) return;
   switch (kind) {
     case kPointerPress: controls_.press(x, y, now(), redraw_); break;
@@ -100,8 +84,8 @@ void delayCocoa::draw() {
   if (!surface_) return;
   const editorReadouts readouts = controls_.readouts();
   const int focus = controls_.visibleFocus();
-  if (readouts == surface_->frame && focus == surface_->focus) return;
-  presentDelayCocoaSurface(*surface_, focus, readouts);
+  if (readouts == surface_->shown().frame && focus == surface_->shown().focus) return;
+  surface_->present(focus, readouts);
 }
 
 delayEditorView::delayEditorView(const processor& p, kestle::editor::EditorContext context)

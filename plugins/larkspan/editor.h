@@ -5,15 +5,12 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
-#include "cocoa/view_darwin.h"
 #include "framework/editor/editor.h"
 #include "plugins/larkspan/editor_scrollbars.h"
+#include "plugins/larkspan/editor_surface.h"
 
 namespace larkspan {
-
-struct delayCocoaSurface;
 
 inline const kestle::Error errInvalidAttachment =
     kestle::Error::New("invalid Larkspan Cocoa attachment");
@@ -42,19 +39,18 @@ class delayCocoa : public std::enable_shared_from_this<delayCocoa> {
   // The container's 20 ms tick: auto-repeat and redraw.
   void tick();
   // Input from the surface; ignored unless it is the current surface.
-  void pointer(const delayCocoaSurface* from, int kind, int x, int y);
+  void pointer(const editorSurface* from, int kind, int x, int y);
   // Presents the readouts and visible focus when they differ from what the surface shows.
   void draw();
 
-  const delayCocoaSurface* surface() const { return surface_.get(); }
+  const editorSurface* surface() const { return surface_.get(); }
   const delayScrollbars& controls() const { return controls_; }
 
  private:
   editorTime now() const;
 
   delayScrollbars controls_;
-  std::optional<kestle::cocoa::View> view_;
-  std::shared_ptr<delayCocoaSurface> surface_;
+  std::shared_ptr<editorSurface> surface_;
   changeCallback redraw_;
 };
 
