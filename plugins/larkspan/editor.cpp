@@ -2,8 +2,13 @@
 // processor's CreateEditor. Effect layer.
 #include "plugins/larkspan/editor.h"
 
+#include <cstdint>
+
 #include "plugins/larkspan/editor_surface_darwin.h"
 #include "plugins/larkspan/processor.h"
+#if defined(__linux__)
+#include "plugins/larkspan/editor_surface_linux.h"
+#endif
 
 namespace larkspan {
 
@@ -11,6 +16,13 @@ using kestle::Error;
 using kestle::editor::EditorKey;
 using kestle::editor::EditorPlatform;
 using kestle::editor::EditorSize;
+
+bool supportsPlatform(EditorPlatform platform) {
+#if defined(__linux__)
+  if (platform == kX11Platform) return true;
+#endif
+  return platform == "NSView";
+}
 
 delayCocoa::delayCocoa(const processor& p, kestle::editor::EditorContext context)
     : controls_(p, std::move(context)), redraw_([this] { draw(); }) {}
@@ -23,9 +35,26 @@ editorTime delayCocoa::now() const {
   return surface_ ? surface_->now() : editorTime(0);
 }
 
-Error delayCocoa::attach(EditorPlatform platform, uintptr_t parent) {
+kestle::Result<std::shared_ptr<editorSurface>> delayCocoa::openSurface(EditorPlatform platform,
+                                                                      uintptr_t parent) {
+#if defined(__linux__)
+  if (platform == kX11Platform) {
+    // An XID is 29 bits.
+    if (parent == 0 || parent > UINT32_MAX || surface_) return errInvalidX11Attachment;
+    auto surface =
+        delayX11Surface::open(static_cast<uint32_t>(parent), weak_from_this(), controls_.context);
+    if (!surface) return surface.error();
+    return std::shared_ptr<editorSurface>(std::move(*surface));
+  }
+#endif
   if (platform != "NSView" || parent == 0 || surface_) return errInvalidAttachment;
   auto surface = openDelayCocoaEditor(reinterpret_cast<void*>(parent), weak_from_this());
+  if (!surface) return surface.error();
+  return std::shared_ptr<editorSurface>(std::move(*surface));
+}
+
+Error delayCocoa::attach(EditorPlatform platform, uintptr_t parent) {
+  auto surface = openSurface(platform, parent);
   if (!surface) return surface.error();
   surface_ = std::move(*surface);
   controls_.attached = true;

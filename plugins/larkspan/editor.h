@@ -14,6 +14,8 @@ namespace larkspan {
 
 inline const kestle::Error errInvalidAttachment =
     kestle::Error::New("invalid Larkspan Cocoa attachment");
+inline const kestle::Error errInvalidX11Attachment =
+    kestle::Error::New("invalid Larkspan X11 attachment");
 inline const kestle::Error errFixedSize =
     kestle::Error::New("fixed Larkspan editor size in points");
 
@@ -24,6 +26,10 @@ enum pointerKind : int {
   kPointerRelease = 2,
   kPointerFocusLost = 3,
 };
+
+// The native views the editor opens in: "NSView" everywhere (bound at run time), and
+// "X11EmbedWindowID" on Linux.
+bool supportsPlatform(kestle::editor::EditorPlatform platform);
 
 class delayCocoa : public std::enable_shared_from_this<delayCocoa> {
  public:
@@ -48,6 +54,9 @@ class delayCocoa : public std::enable_shared_from_this<delayCocoa> {
 
  private:
   editorTime now() const;
+  // The surface for the platform's view, with the container it needs.
+  kestle::Result<std::shared_ptr<editorSurface>> openSurface(kestle::editor::EditorPlatform platform,
+                                                             uintptr_t parent);
 
   delayScrollbars controls_;
   std::shared_ptr<editorSurface> surface_;
@@ -66,7 +75,7 @@ class delayEditorView final : public kestle::editor::EditorView,
   void Remove() override;
   kestle::Error Resize(kestle::editor::EditorSize size) override;
   bool SupportsPlatform(kestle::editor::EditorPlatform platform) override {
-    return platform == "NSView";
+    return supportsPlatform(platform);
   }
 
   void OnFocus(bool focused) override;
