@@ -11,6 +11,8 @@ packages=(
   libsndfile1-dev libcli11-dev libpng-dev     # kestle-host and the simulated platform
   clang libclang-rt-14-dev                    # sanitizer builds and fuzz targets
   locales                                     # locale sources: the German-locale tests generate one
+  libxcb1-dev libcairo2-dev                   # the X11 editor's headers (bound at run time, never linked)
+  xvfb libxcb-xtest0-dev fonts-dejavu-core    # the X11 editor's tests: a display, XTest input, the font
 )
 
 missing=()
