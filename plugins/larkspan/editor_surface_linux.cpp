@@ -123,12 +123,16 @@ Error delayX11Surface::create(uint32_t parent, const kestle::editor::EditorConte
   stopWatch_ = std::move(*watch);
 
   const xcb_window_t window = x->xcb_generate_id(connection_);
-  const uint32_t values[] = {0, kEventMask, screen->default_colormap};
+  // Panel grey behind the picture, for any room a host gives beyond the editor's size.
+  const uint32_t panel = (uint32_t(kPanel.r) << 16) | (uint32_t(kPanel.g) << 8) | kPanel.b;
+  const uint32_t values[] = {panel, 0, kEventMask, screen->default_colormap};
   if (reply<xcb_generic_error_t> failed(x->xcb_request_check(
           connection_, x->xcb_create_window_checked(
                            connection_, screen->root_depth, window, parent, 0, 0, kEditorWidth,
                            kEditorHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                           XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values)));
+                           XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK |
+                               XCB_CW_COLORMAP,
+                           values)));
       failed) {
     return kestle::errorf("Larkspan X11: could not create the editor window in 0x%x (X error %d)",
                           parent, failed->error_code);

@@ -105,3 +105,9 @@ Result<std::unique_ptr<SnapshotWindow>> x11Window(int width, int height) {
 }
 
 }  // namespace kestle::host_tool
+
+// Under LeakSanitizer: fontconfig keeps the configuration it parses for the life of the process
+// (an editor's first label loads it), and nobody in a host may free it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
