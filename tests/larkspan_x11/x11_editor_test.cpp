@@ -333,13 +333,14 @@ TEST_F(X11Editor, TheEditorClosesCleanlyWhateverGoesAwayFirst) {
     std::function<void(X11EditorTest&)> misbehave;
     int handlers, timers;  // still registered before the removal
     tresult removal;       // what removed() answers
+    const char* logged = nullptr;  // a line on standard error, or null
   } cases[] = {
       {"the display closes",
        [](X11EditorTest& t) {
          t.x.killClientOf(t.editorWindow());
          t.serve();
        },
-       0, 0, kResultOk},
+       0, 0, kResultOk, "Larkspan X11: the display connection closed"},
       {"the host removes the view from inside an event",
        [](X11EditorTest& t) {
          t.host.handler->onNextBeginEdit([&t] { EXPECT_EQ(t.host.view->removed(), kResultOk); });
@@ -371,7 +372,10 @@ TEST_F(X11Editor, TheEditorClosesCleanlyWhateverGoesAwayFirst) {
     drawn();
     testing::internal::CaptureStderr();
     c.misbehave(*this);
-    testing::internal::GetCapturedStderr();
+    const std::string log = testing::internal::GetCapturedStderr();
+    if (c.logged != nullptr) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
     EXPECT_EQ(host.loop->eventHandlerCount(), c.handlers);
     EXPECT_EQ(host.loop->timerCount(), c.timers);
     EXPECT_EQ(host.view->removed(), c.removal);
