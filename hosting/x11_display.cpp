@@ -1,8 +1,10 @@
 // Host side: the X display, an Xvfb started for it, and the host's requests.
 #include "hosting/x11_display.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,13 @@ Result<std::unique_ptr<X11Display>> X11Display::startXvfb() {
   if (pipe(fds) != 0) return Error::New("start Xvfb: no pipe");
   display->server_ = fork();
   if (display->server_ == 0) {
+    // The server goes with the process that started it, however that ends, and holds none of
+    // its output open (a test runner waits for that to close).
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int quiet = ::open("/dev/null", O_RDWR);
+    dup2(quiet, STDIN_FILENO);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",

@@ -352,8 +352,9 @@ TEST_F(X11Editor, TheEditorClosesCleanlyWhateverGoesAwayFirst) {
        [](X11EditorTest& t) {
          for (const auto& call : t.host.loop->calls()) {
            if (call.kind == kestle::hosting::RunLoopCall::Kind::RegisterEventHandler) {
+             // The recorded identity; the module's object carries no type information here.
              t.host.loop->unregisterEventHandler(
-                 static_cast<Steinberg::Linux::IEventHandler*>(call.handler));
+                 reinterpret_cast<Steinberg::Linux::IEventHandler*>(call.handler));
            }
          }
        },
