@@ -3,6 +3,8 @@
 
 #include <dirent.h>
 
+#include <thread>
+
 namespace larkspanx11 {
 
 int openDescriptors() {
@@ -46,6 +48,15 @@ bool X11EditorTest::serveUntil(const std::function<bool()>& done) {
     if (std::chrono::steady_clock::now() > until) return false;
     host.loop->dispatchInput(20);
     x.sync();
+  }
+  return true;
+}
+
+bool X11EditorTest::eventually(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
 }
@@ -94,9 +105,7 @@ void X11EditorTest::expectNothingLeft() {
   x.sync();
   EXPECT_EQ(host.loop->eventHandlerCount(), 0);
   EXPECT_EQ(host.loop->timerCount(), 0);
-  if (x.exists(parent)) {
-    EXPECT_TRUE(x.children(parent).empty());
-  }
+  EXPECT_TRUE(eventually([&] { return !x.exists(parent) || x.children(parent).empty(); }));
   EXPECT_EQ(openDescriptors(), descriptorsBefore);  // the editor's display connection is closed
 }
 

@@ -36,6 +36,9 @@ class X11EditorTest : public ::testing::Test {
   xcb_window_t editorWindow();
   // Serves the run loop's input until the condition holds (true) or a few seconds pass (false).
   bool serveUntil(const std::function<bool()>& done);
+  // True once the condition holds; false when a few seconds pass first. The editor's own
+  // connection reaches the server apart from the test's, so what it did shows a moment later.
+  bool eventually(const std::function<bool()>& done);
   // Serves the run loop's input until none arrives for a moment.
   void serve();
   // One round of the run loop's timers, then its input.

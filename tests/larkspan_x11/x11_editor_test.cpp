@@ -66,16 +66,16 @@ TEST_F(X11Editor, OpensAChildOfTheHostsWindowServedByTheHostsRunLoopAndClosesWit
     ASSERT_NE(timer, calls.end());
     EXPECT_EQ(timer->argument, 20);
     ASSERT_EQ(x.children(parent).size(), 1u);
+    drawn();
     const auto g = x.geometryOf(editorWindow());
     EXPECT_EQ(std::vector<int>({g.x, g.y, g.width, g.height}), std::vector<int>({0, 0, 301, 146}));
     EXPECT_TRUE(g.viewable);
-    drawn();
 
     EXPECT_EQ(attach(), kResultFalse);  // a second attach is refused and opens nothing
     EXPECT_EQ(x.children(parent).size(), 1u);
     const xcb_window_t window = editorWindow();
     EXPECT_EQ(host.view->removed(), kResultOk);
-    EXPECT_FALSE(x.exists(window));
+    EXPECT_TRUE(eventually([&] { return !x.exists(window); }));
     expectNothingLeft();
     EXPECT_EQ(host.view->removed(), kResultFalse);
   }
