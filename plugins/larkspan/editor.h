@@ -1,7 +1,8 @@
-// Quillon's editor: a fixed 301 × 146 panel of three scrollbars (delay, dry, wet) with readouts.
-// delayCocoa is the editor itself, shared with the native callbacks that reach it, so that a
-// host dropping the view while one of them runs never frees it underneath; delayEditorView is
-// the EditorView the framework holds. Effect layer; main thread, all of it.
+// Quillon's editor: a fixed 301 × 146 panel of three scrollbars (delay, dry, wet) with readouts,
+// shown by a native surface — an NSView on macOS, an X11 window on Linux. delayCocoa is the
+// editor itself, shared with the native callbacks that reach it, so that a host dropping the view
+// while one of them runs never frees it underneath; delayEditorView is the EditorView the
+// framework holds. Effect layer; main thread, all of it.
 #pragma once
 
 #include <memory>
