@@ -112,7 +112,8 @@ void X11Display::destroy(xcb_window_t window) {
 }
 
 std::vector<xcb_window_t> X11Display::children(xcb_window_t window) {
-  auto tree = owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+  auto tree =
+      owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
   if (!tree) return {};
   const xcb_window_t* c = xcb_query_tree_children(tree.get());
   return {c, c + xcb_query_tree_children_length(tree.get())};
@@ -124,7 +125,8 @@ bool X11Display::exists(xcb_window_t window) {
 }
 
 X11Display::Geometry X11Display::geometryOf(xcb_window_t window) {
-  auto g = owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  auto g =
+      owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
   auto a = owned(xcb_get_window_attributes_reply(
       connection_, xcb_get_window_attributes(connection_, window), nullptr));
   if (!g || !a) return {};

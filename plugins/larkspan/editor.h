@@ -56,8 +56,8 @@ class delayCocoa : public std::enable_shared_from_this<delayCocoa> {
  private:
   editorTime now() const;
   // The surface for the platform's view, with the container it needs.
-  kestle::Result<std::shared_ptr<editorSurface>> openSurface(kestle::editor::EditorPlatform platform,
-                                                             uintptr_t parent);
+  kestle::Result<std::shared_ptr<editorSurface>> openSurface(
+      kestle::editor::EditorPlatform platform, uintptr_t parent);
 
   delayScrollbars controls_;
   std::shared_ptr<editorSurface> surface_;

@@ -45,7 +45,9 @@ void drawEditor(editorCanvas& canvas, const editorPicture& picture) {
   canvas.fillRect(kPanel, {0, 0, kEditorWidth, kEditorHeight});
   for (int i = 0; i < 3; ++i) drawBar(canvas, barTops[i], picture.thumbs[i]);
   const int f = picture.focus;
-  if (f >= 0 && f < 3) canvas.strokeDottedRect(kInk, {picture.thumbs[f] + 4.5, barTops[f] + 4.5, 8, 8});
+  if (f >= 0 && f < 3) {
+    canvas.strokeDottedRect(kInk, {picture.thumbs[f] + 4.5, barTops[f] + 4.5, 8, 8});
+  }
   canvas.endShapes();
   for (int i = 0; i < 3; ++i) {
     const std::string& label = picture.frame[i].label;

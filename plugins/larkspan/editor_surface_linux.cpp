@@ -52,7 +52,9 @@ int16_t keyCodeOf(xcb_keysym_t keysym) {
 // The image is painted as cairo's RGB24, which is the display's own pixel layout only for 24-bit
 // true colour in 32-bit little-endian pixels with red, green and blue in that order from the top.
 bool paintsAsRGB24(const delayX11API* api, const xcb_setup_t* setup, const xcb_screen_t* screen) {
-  if (screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+  if (screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
+    return false;
+  }
   bool pixels32 = false;
   for (auto f = api->xcb_setup_pixmap_formats_iterator(setup); f.rem; api->xcb_format_next(&f)) {
     if (f.data->depth == 24) pixels32 = f.data->bits_per_pixel == 32;
@@ -73,11 +75,17 @@ bool paintsAsRGB24(const delayX11API* api, const xcb_setup_t* setup, const xcb_s
 kestle::Result<std::shared_ptr<delayX11Surface>> delayX11Surface::open(
     uint32_t parent, std::weak_ptr<delayCocoa> owner,
     const kestle::editor::EditorContext& context) {
+  // The host answers a failed attach with its generic controls and no word why: the line on
+  // standard error is the user's one clue.
   auto bound = loadDelayX11();
-  if (!bound) return bound.error();
+  if (!bound) {
+    kestle::logWithTime(bound.error().message());
+    return bound.error();
+  }
   std::shared_ptr<delayX11Surface> surface(new delayX11Surface(*bound, std::move(owner)));
   if (Error err = surface->create(parent, context)) {
     surface->close();
+    kestle::logWithTime(err.message());
     return err;
   }
   return surface;
@@ -99,7 +107,9 @@ Error delayX11Surface::create(uint32_t parent, const kestle::editor::EditorConte
   parent_ = parent;
   reply<xcb_get_geometry_reply_t> geometry(
       x->xcb_get_geometry_reply(connection_, x->xcb_get_geometry(connection_, parent), nullptr));
-  if (!geometry) return kestle::errorf("Larkspan X11: the parent window 0x%x does not exist", parent);
+  if (!geometry) {
+    return kestle::errorf("Larkspan X11: the parent window 0x%x does not exist", parent);
+  }
   const xcb_setup_t* setup = x->xcb_get_setup(connection_);
   const xcb_screen_t* screen = nullptr;
   for (auto s = x->xcb_setup_roots_iterator(setup); s.rem; x->xcb_screen_next(&s)) {
@@ -115,10 +125,8 @@ Error delayX11Surface::create(uint32_t parent, const kestle::editor::EditorConte
     if (auto self = weak.lock()) self->onInput();
   });
   if (!watch) {
-    Error err = kestle::errorf("Larkspan X11: the host offers no run loop to serve the editor: %w",
-                               watch.error());
-    kestle::logWithTime(err.message());
-    return err;
+    return kestle::errorf("Larkspan X11: the host offers no run loop to serve the editor: %w",
+                          watch.error());
   }
   stopWatch_ = std::move(*watch);
 
@@ -127,12 +135,12 @@ Error delayX11Surface::create(uint32_t parent, const kestle::editor::EditorConte
   const uint32_t panel = (uint32_t(kPanel.r) << 16) | (uint32_t(kPanel.g) << 8) | kPanel.b;
   const uint32_t values[] = {panel, 0, kEventMask, screen->default_colormap};
   if (reply<xcb_generic_error_t> failed(x->xcb_request_check(
-          connection_, x->xcb_create_window_checked(
-                           connection_, screen->root_depth, window, parent, 0, 0, kEditorWidth,
-                           kEditorHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                           XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK |
-                               XCB_CW_COLORMAP,
-                           values)));
+          connection_,
+          x->xcb_create_window_checked(
+              connection_, screen->root_depth, window, parent, 0, 0, kEditorWidth, kEditorHeight, 0,
+              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+              XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
+              values)));
       failed) {
     return kestle::errorf("Larkspan X11: could not create the editor window in 0x%x (X error %d)",
                           parent, failed->error_code);

@@ -84,8 +84,8 @@ TEST(RunLoopEventHandler, UnusableSourcesAndRunLoopsGiveNoHandlerAndKeepNoRefere
         nullptr};
     loop.table = const_cast<void* const*>(loopTable);
     loop.registerAnswer = c.registerAnswer;
-    const void* sourceTable[3] = {
-        c.slots & Query ? reinterpret_cast<void*>(&sourceQuery) : nullptr, nullptr, nullptr};
+    const void* sourceTable[3] = {c.slots & Query ? reinterpret_cast<void*>(&sourceQuery) : nullptr,
+                                  nullptr, nullptr};
     CSource source{const_cast<void* const*>(sourceTable), &loop, c.queryAnswer};
     EXPECT_EQ(startRunLoopEventHandler(reinterpret_cast<FUnknown*>(&source), c.fd, recordCall, 7),
               nullptr);

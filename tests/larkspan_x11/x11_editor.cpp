@@ -20,7 +20,7 @@ void X11EditorTest::SetUp() {
   ASSERT_EQ(x.failure(), "");
   parent = x.hostWindow(400, 200);
   x.keyPressesFor(parent);
-  x.movePointer(390, 190);  // over the host's window, off the editor
+  x.movePointer(390, 190);                // over the host's window, off the editor
   x.focus(XCB_INPUT_FOCUS_POINTER_ROOT);  // the keyboard follows the pointer, as at the start
   descriptorsBefore = openDescriptors();
   ASSERT_TRUE(host.createView());

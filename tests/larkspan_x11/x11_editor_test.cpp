@@ -183,7 +183,8 @@ TEST_F(X11Editor, LabelsAreCentredOnTheirMeasuredWidthWithTopsAt32_77And125) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bar);
     const int top = kBarTops[c.bar] + 24;
-    const auto [left, inkTop, right, bottom] = inkBox(b, kBarTops[c.bar] + 19, kBarTops[c.bar] + 44);
+    const auto [left, inkTop, right, bottom] =
+        inkBox(b, kBarTops[c.bar] + 19, kBarTops[c.bar] + 44);
     ASSERT_GE(right, left);
     EXPECT_NEAR((left + right + 1) / 2.0, 150.5, 2);
     // Capitals start every label: their tops lie at the font's cap height below the ascent.
@@ -209,8 +210,10 @@ TEST_F(X11Editor, KeysFromTheDisplayCycleAndStepTheBarsAndTheRestGoBackToTheHost
   x.tap(kRightSym);
   x.tap(kEndSym);
   serve();
-  EXPECT_EQ(host.edits(), (Edits{{'b', 0, 0}, {'p', 0, 0.10001}, {'e', 0, 0},
-                                 {'b', 0, 0}, {'p', 0, 1.0}, {'e', 0, 0}}));
+  EXPECT_EQ(
+      host.edits(),
+      (Edits{
+          {'b', 0, 0}, {'p', 0, 0.10001}, {'e', 0, 0}, {'b', 0, 0}, {'p', 0, 1.0}, {'e', 0, 0}}));
   // Shift-tab from the delay bar goes back to the wet bar, whose fixed readout is the maximum.
   x.tap(kTabSym, kShiftSym);
   x.tap(kLeftSym);
@@ -292,7 +295,7 @@ TEST_F(X11Editor, AttachesThatCannotWorkFailWithAClearMessageAndLeaveNothing) {
   } cases[] = {
       {"parent 0", [](X11EditorTest& t) { return t.attachTo(0); }, kInvalidArgument, nullptr},
       {"a parent that does not exist", [](X11EditorTest& t) { return t.attachTo(0x1ffffff); },
-       kResultFalse, nullptr},
+       kResultFalse, "Larkspan X11: the parent window 0x1ffffff does not exist"},
       {"a host without a run loop",
        [](X11EditorTest& t) {
          auto bare = kestle::hosting::make<kestle::hosting::PlugFrameRecorder>();
@@ -309,7 +312,7 @@ TEST_F(X11Editor, AttachesThatCannotWorkFailWithAClearMessageAndLeaveNothing) {
          setenv("DISPLAY", t.x.name().c_str(), 1);
          return r;
        },
-       kResultFalse, nullptr},
+       kResultFalse, "Larkspan X11: cannot connect to the X display \":65000\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -331,8 +334,8 @@ TEST_F(X11Editor, TheEditorClosesCleanlyWhateverGoesAwayFirst) {
   const struct {
     const char* what;
     std::function<void(X11EditorTest&)> misbehave;
-    int handlers, timers;  // still registered before the removal
-    tresult removal;       // what removed() answers
+    int handlers, timers;          // still registered before the removal
+    tresult removal;               // what removed() answers
     const char* logged = nullptr;  // a line on standard error, or null
   } cases[] = {
       {"the display closes",

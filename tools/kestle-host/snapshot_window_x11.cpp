@@ -78,10 +78,10 @@ class X11SnapshotWindow final : public SnapshotWindow {
     e.event_y = static_cast<int16_t>(y);
     e.same_screen = 1;
     if (type == XCB_BUTTON_RELEASE) e.state = XCB_BUTTON_MASK_1;
-    xcb_send_event(display_->connection(), 0, editor,
-                   type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS
-                                            : XCB_EVENT_MASK_BUTTON_RELEASE,
-                   reinterpret_cast<const char*>(&e));
+    xcb_send_event(
+        display_->connection(), 0, editor,
+        type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE,
+        reinterpret_cast<const char*>(&e));
     display_->sync();
     loop_->dispatchInput(50);
   }
@@ -100,8 +100,7 @@ class X11SnapshotWindow final : public SnapshotWindow {
 Result<std::unique_ptr<SnapshotWindow>> x11Window(int width, int height) {
   Result<std::unique_ptr<hosting::X11Display>> display = hosting::X11Display::open();
   if (!display) return display.error();
-  return std::unique_ptr<SnapshotWindow>(
-      new X11SnapshotWindow(std::move(*display), width, height));
+  return std::unique_ptr<SnapshotWindow>(new X11SnapshotWindow(std::move(*display), width, height));
 }
 
 }  // namespace kestle::host_tool
