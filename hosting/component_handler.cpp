@@ -2,6 +2,7 @@
 #include "hosting/component_handler.h"
 
 #include <cstring>
+#include <utility>
 
 namespace kestle::hosting {
 
@@ -53,7 +54,14 @@ tresult ComponentHandlerRecorder::record(HandlerCall call) {
 }
 
 tresult PLUGIN_API ComponentHandlerRecorder::beginEdit(Vst::ParamID id) {
-  return record({.kind = Kind::BeginEdit, .id = id});
+  const tresult answer = record({.kind = Kind::BeginEdit, .id = id});
+  std::function<void()> react;
+  {
+    std::lock_guard lock(mu_);
+    react = std::exchange(onNextBeginEdit_, nullptr);
+  }
+  if (react) react();
+  return answer;
 }
 
 tresult PLUGIN_API ComponentHandlerRecorder::performEdit(Vst::ParamID id, Vst::ParamValue value) {
@@ -99,6 +107,11 @@ void ComponentHandlerRecorder::setAnswer(tresult answer) {
 void ComponentHandlerRecorder::onRestart(std::function<void(int32)> react) {
   std::lock_guard lock(mu_);
   onRestart_ = std::move(react);
+}
+
+void ComponentHandlerRecorder::onNextBeginEdit(std::function<void()> react) {
+  std::lock_guard lock(mu_);
+  onNextBeginEdit_ = std::move(react);
 }
 
 std::vector<std::thread::id> ComponentHandlerRecorder::threads(Kind kind) const {

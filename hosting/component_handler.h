@@ -66,6 +66,9 @@ class ComponentHandlerRecorder final
   // Runs after restartComponent was recorded, outside the recorder's lock, as a host re-reads
   // the plug-in's values from inside the call.
   void onRestart(std::function<void(Steinberg::int32 flags)> react);
+  // Runs once, after the next beginEdit was recorded and outside the lock, as a host that closes
+  // the editor from inside the gesture's notification.
+  void onNextBeginEdit(std::function<void()> react);
 
   // A copy of the calls so far, in order (queryInterface included).
   std::vector<HandlerCall> calls() const;
@@ -87,6 +90,7 @@ class ComponentHandlerRecorder final
   std::vector<HandlerCall> calls_;
   std::vector<std::thread::id> threads_;  // one per call
   std::function<void(Steinberg::int32)> onRestart_;
+  std::function<void()> onNextBeginEdit_;
   Steinberg::tresult answer_ = Steinberg::kResultOk;
 };
 

@@ -1,6 +1,8 @@
 // Host side: the recording run loop.
 #include "hosting/run_loop.h"
 
+#include <poll.h>
+
 #include <algorithm>
 
 namespace kestle::hosting {
@@ -89,6 +91,26 @@ int RunLoopRecorder::fireTimers() {
   }
   for (auto& h : round) h->onTimer();
   return static_cast<int>(round.size());
+}
+
+int RunLoopRecorder::dispatchInput(int timeoutMs) {
+  std::vector<Ref<Linux::IEventHandler>> handlers;
+  std::vector<pollfd> fds;
+  {
+    std::lock_guard lock(mu_);
+    for (const auto& w : watches_) {
+      handlers.push_back(Ref<Linux::IEventHandler>::share(w.handler));
+      fds.push_back(pollfd{w.fd, POLLIN, 0});
+    }
+  }
+  if (fds.empty() || poll(fds.data(), fds.size(), timeoutMs) <= 0) return 0;
+  int calls = 0;
+  for (size_t i = 0; i < fds.size(); ++i) {
+    if (fds[i].revents == 0) continue;
+    handlers[i]->onFDIsSet(fds[i].fd);
+    ++calls;
+  }
+  return calls;
 }
 
 void RunLoopRecorder::setRefuseTimers(bool refuse) {

@@ -1,7 +1,8 @@
-// Host side: a Linux IRunLoop that records registrations and fires the registered timers when the
-// test or tool asks, holding a counted reference on each handler while it is registered.
-// Registration may come from any thread; fireTimers runs the ticks on the caller's thread, which
-// plays the host's main thread. It can play a host that refuses timers.
+// Host side: a Linux IRunLoop that records registrations and fires the registered timers, and the
+// event handlers of descriptors with input, when the test or tool asks, holding a counted
+// reference on each handler while it is registered. Registration may come from any thread;
+// fireTimers and dispatchInput run the calls on the caller's thread, which plays the host's main
+// thread. It can play a host that refuses timers.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,10 @@ class RunLoopRecorder final : public HostObject<Steinberg::Linux::IRunLoop> {
   // by an earlier tick in the same round is still safe to call (it is held for the round).
   // Answers the number of ticks delivered.
   int fireTimers();
+  // Waits up to timeoutMs for input on the watched descriptors, then calls onFDIsSet of every
+  // handler whose descriptor has input (or hung up), each held for the round. Answers the number
+  // of calls made.
+  int dispatchInput(int timeoutMs);
 
   // While on, registerTimer holds nothing and answers kResultFalse.
   void setRefuseTimers(bool refuse);

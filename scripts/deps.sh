@@ -13,6 +13,8 @@ packages=(
   locales                                     # locale sources: the German-locale tests generate one
   libc++-14-dev libc++abi-14-dev googletest   # the second suite, with clang and libc++
   lld-14 llvm-14 python3 file                 # the macOS cross build and its check
+  libxcb1-dev libcairo2-dev                   # the X11 editor's headers (bound at run time, never linked)
+  xvfb libxcb-xtest0-dev fonts-dejavu-core    # the X11 editor's tests: a display, XTest input, the font
 )
 
 missing=()

@@ -2,8 +2,14 @@
 // processor's CreateEditor. Effect layer.
 #include "plugins/larkspan/editor.h"
 
+#include <cstdint>
+
+#include "cocoa/runtime_darwin.h"
 #include "plugins/larkspan/editor_surface_darwin.h"
 #include "plugins/larkspan/processor.h"
+#if defined(__linux__)
+#include "plugins/larkspan/editor_surface_linux.h"
+#endif
 
 namespace larkspan {
 
@@ -12,9 +18,12 @@ using kestle::editor::EditorKey;
 using kestle::editor::EditorPlatform;
 using kestle::editor::EditorSize;
 
-namespace {
-constexpr std::chrono::milliseconds kTickInterval(20);
-}  // namespace
+bool supportsPlatform(EditorPlatform platform) {
+#if defined(__linux__)
+  if (platform == kX11Platform) return true;
+#endif
+  return platform == "NSView";
+}
 
 delayCocoa::delayCocoa(const processor& p, kestle::editor::EditorContext context)
     : controls_(p, std::move(context)), redraw_([this] { draw(); }) {}
@@ -24,23 +33,30 @@ delayCocoa::~delayCocoa() {
 }
 
 editorTime delayCocoa::now() const {
-  return editorTime(surface_ ? surface_->api->nowNanoseconds() : 0);
+  return surface_ ? surface_->now() : editorTime(0);
+}
+
+kestle::Result<std::shared_ptr<editorSurface>> delayCocoa::openSurface(EditorPlatform platform,
+                                                                      uintptr_t parent) {
+#if defined(__linux__)
+  if (platform == kX11Platform) {
+    // An XID is 29 bits.
+    if (parent == 0 || parent > UINT32_MAX || surface_) return errInvalidX11Attachment;
+    auto surface =
+        delayX11Surface::open(static_cast<uint32_t>(parent), weak_from_this(), controls_.context);
+    if (!surface) return surface.error();
+    return std::shared_ptr<editorSurface>(std::move(*surface));
+  }
+#endif
+  if (platform != "NSView" || parent == 0 || surface_) return errInvalidAttachment;
+  auto surface = openDelayCocoaEditor(reinterpret_cast<void*>(parent), weak_from_this());
+  if (!surface) return surface.error();
+  return std::shared_ptr<editorSurface>(std::move(*surface));
 }
 
 Error delayCocoa::attach(EditorPlatform platform, uintptr_t parent) {
-  if (platform != "NSView" || parent == 0 || view_) return errInvalidAttachment;
-  std::weak_ptr<delayCocoa> self = weak_from_this();
-  auto opened = kestle::cocoa::Open(reinterpret_cast<void*>(parent), kEditorWidth, kEditorHeight,
-                                    kTickInterval, [self] {
-                                      if (auto editor = self.lock()) editor->tick();
-                                    });
-  if (!opened) return opened.error();
-  view_.emplace(std::move(*opened));
-  auto surface = openDelayCocoaSurface(view_->child(), self);
-  if (!surface) {
-    remove();
-    return surface.error();
-  }
+  auto surface = openSurface(platform, parent);
+  if (!surface) return surface.error();
   surface_ = std::move(*surface);
   controls_.attached = true;
   controls_.mixAtAttach = {controls_.p.mixWrites(0), controls_.p.mixWrites(1)};
@@ -50,24 +66,22 @@ Error delayCocoa::attach(EditorPlatform platform, uintptr_t parent) {
 }
 
 void delayCocoa::remove() {
-  if (!view_) return;
-  std::optional<kestle::cocoa::View> view = std::exchange(view_, std::nullopt);
-  std::shared_ptr<delayCocoaSurface> surface = std::exchange(surface_, nullptr);
+  if (!surface_) return;
+  std::shared_ptr<editorSurface> surface = std::exchange(surface_, nullptr);
   controls_.attached = false;
   controls_.focus = -1;
-  if (surface) closeDelayCocoaSurface(*surface);
-  view->Close();
+  surface->close();
   controls_.stopPress();
 }
 
 Error delayCocoa::resize(EditorSize size) {
   if (size != EditorSize{kEditorWidth, kEditorHeight}) return errFixedSize;
-  return view_ ? view_->Resize(size.Width, size.Height) : Error();
+  return surface_ ? surface_->resize(size) : Error();
 }
 
 void delayCocoa::onFocus(bool focused) {
   if (focused || !surface_) return;
-  const delayCocoaSurface* before = surface_.get();
+  const editorSurface* before = surface_.get();
   controls_.focus = -1;
   controls_.stopPress();
   if (surface_.get() == before) draw();
@@ -79,12 +93,12 @@ bool delayCocoa::key(EditorKey key, bool down) {
 
 void delayCocoa::tick() {
   if (!surface_) return;
-  const delayCocoaSurface* before = surface_.get();
+  const editorSurface* before = surface_.get();
   controls_.repeat(now(), redraw_);
   if (surface_.get() == before) draw();
 }
 
-void delayCocoa::pointer(const delayCocoaSurface* from, int kind, int x, int y) {
+void delayCocoa::pointer(const editorSurface* from, int kind, int x, int y) {
   if (from == nullptr || from != surface_.get()) return;
   switch (kind) {
     case kPointerPress: controls_.press(x, y, now(), redraw_); break;
@@ -100,8 +114,8 @@ void delayCocoa::draw() {
   if (!surface_) return;
   const editorReadouts readouts = controls_.readouts();
   const int focus = controls_.visibleFocus();
-  if (readouts == surface_->frame && focus == surface_->focus) return;
-  presentDelayCocoaSurface(*surface_, focus, readouts);
+  if (readouts == surface_->shown().frame && focus == surface_->shown().focus) return;
+  surface_->present(focus, readouts);
 }
 
 delayEditorView::delayEditorView(const processor& p, kestle::editor::EditorContext context)
@@ -138,6 +152,10 @@ bool delayEditorView::OnKey(EditorKey key, bool down) {
   std::shared_ptr<delayCocoa> editor = editor_;
   return editor->key(key, down);
 }
+
+// Without the macOS platform in the process (a Linux host) every thread counts: an X11 editor
+// runs where the host's run loop serves it.
+bool delayEditorView::OnMainThread() { return kestle::cocoa::OnMainThread(); }
 
 std::unique_ptr<kestle::editor::EditorView> processor::CreateEditor(
     kestle::editor::EditorContext context) {

@@ -1,22 +1,22 @@
-// Quillon's editor: a fixed 301 × 146 panel of three scrollbars (delay, dry, wet) with readouts.
-// delayCocoa is the editor itself, shared with the native callbacks that reach it, so that a
-// host dropping the view while one of them runs never frees it underneath; delayEditorView is
-// the EditorView the framework holds. Effect layer; main thread, all of it.
+// Quillon's editor: a fixed 301 × 146 panel of three scrollbars (delay, dry, wet) with readouts,
+// shown by a native surface — an NSView on macOS, an X11 window on Linux. delayCocoa is the
+// editor itself, shared with the native callbacks that reach it, so that a host dropping the view
+// while one of them runs never frees it underneath; delayEditorView is the EditorView the
+// framework holds. Effect layer; main thread, all of it.
 #pragma once
 
 #include <memory>
-#include <optional>
 
-#include "cocoa/view_darwin.h"
 #include "framework/editor/editor.h"
 #include "plugins/larkspan/editor_scrollbars.h"
+#include "plugins/larkspan/editor_surface.h"
 
 namespace larkspan {
 
-struct delayCocoaSurface;
-
 inline const kestle::Error errInvalidAttachment =
     kestle::Error::New("invalid Larkspan Cocoa attachment");
+inline const kestle::Error errInvalidX11Attachment =
+    kestle::Error::New("invalid Larkspan X11 attachment");
 inline const kestle::Error errFixedSize =
     kestle::Error::New("fixed Larkspan editor size in points");
 
@@ -27,6 +27,10 @@ enum pointerKind : int {
   kPointerRelease = 2,
   kPointerFocusLost = 3,
 };
+
+// The native views the editor opens in: "NSView" everywhere (bound at run time), and
+// "X11EmbedWindowID" on Linux.
+bool supportsPlatform(kestle::editor::EditorPlatform platform);
 
 class delayCocoa : public std::enable_shared_from_this<delayCocoa> {
  public:
@@ -42,19 +46,21 @@ class delayCocoa : public std::enable_shared_from_this<delayCocoa> {
   // The container's 20 ms tick: auto-repeat and redraw.
   void tick();
   // Input from the surface; ignored unless it is the current surface.
-  void pointer(const delayCocoaSurface* from, int kind, int x, int y);
+  void pointer(const editorSurface* from, int kind, int x, int y);
   // Presents the readouts and visible focus when they differ from what the surface shows.
   void draw();
 
-  const delayCocoaSurface* surface() const { return surface_.get(); }
+  const editorSurface* surface() const { return surface_.get(); }
   const delayScrollbars& controls() const { return controls_; }
 
  private:
   editorTime now() const;
+  // The surface for the platform's view, with the container it needs.
+  kestle::Result<std::shared_ptr<editorSurface>> openSurface(
+      kestle::editor::EditorPlatform platform, uintptr_t parent);
 
   delayScrollbars controls_;
-  std::optional<kestle::cocoa::View> view_;
-  std::shared_ptr<delayCocoaSurface> surface_;
+  std::shared_ptr<editorSurface> surface_;
   changeCallback redraw_;
 };
 
@@ -71,7 +77,7 @@ class delayEditorView final : public kestle::editor::EditorView,
   void Remove() override;
   kestle::Error Resize(kestle::editor::EditorSize size) override;
   bool SupportsPlatform(kestle::editor::EditorPlatform platform) override {
-    return platform == "NSView";
+    return supportsPlatform(platform);
   }
 
   void OnFocus(bool focused) override;
@@ -79,7 +85,7 @@ class delayEditorView final : public kestle::editor::EditorView,
   bool OnWheel(float) override { return false; }
 
   // AppKit's main thread: the only one where the host's view calls reach the editor.
-  bool OnMainThread() override { return kestle::cocoa::OnMainThread(); }
+  bool OnMainThread() override;
 
   const delayCocoa& editor() const { return *editor_; }
 

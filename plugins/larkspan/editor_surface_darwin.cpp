@@ -80,6 +80,22 @@ std::shared_ptr<delayCocoaSurface> findDelayCocoaSurface(void* view) {
   return it != delayCocoaSurfaces->end() ? it->second : nullptr;
 }
 
+kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaEditor(
+    void* parent, std::weak_ptr<delayCocoa> owner) {
+  auto container = kestle::cocoa::Open(parent, kEditorWidth, kEditorHeight, kTickInterval,
+                                       [owner] {
+                                         if (auto editor = owner.lock()) editor->tick();
+                                       });
+  if (!container) return container.error();
+  auto surface = openDelayCocoaSurface(container->child(), owner);
+  if (!surface) {
+    container->Close();
+    return surface.error();
+  }
+  (*surface)->container.emplace(std::move(*container));
+  return surface;
+}
+
 kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaSurface(
     void* child, std::weak_ptr<delayCocoa> owner) {
   auto bound = loadDelayCocoa();
@@ -113,12 +129,23 @@ void closeDelayCocoaSurface(delayCocoaSurface& surface) {
   api->send(surface.attributes, s.release);
 }
 
-void presentDelayCocoaSurface(delayCocoaSurface& surface, int focus,
-                              const editorReadouts& readouts) {
-  surface.frame = readouts;
-  surface.focus = focus;
-  for (int i = 0; i < 3; ++i) surface.thumbs[i] = kTrackLeft + thumbOffset(i, readouts[i].position);
-  surface.api->sendFlag(surface.view, surface.api->sel.setNeedsDisplay, 1);
+editorTime delayCocoaSurface::now() const {
+  return editorTime(api->nowNanoseconds());
+}
+
+kestle::Error delayCocoaSurface::resize(kestle::editor::EditorSize size) {
+  return container ? container->Resize(size.Width, size.Height) : kestle::cocoa::ErrInvalidSize;
+}
+
+void delayCocoaSurface::close() {
+  if (!container) return;
+  std::optional<kestle::cocoa::View> closing = std::exchange(container, std::nullopt);
+  closeDelayCocoaSurface(*this);
+  closing->Close();
+}
+
+void delayCocoaSurface::repaint() {
+  api->sendFlag(view, api->sel.setNeedsDisplay, 1);
 }
 
 objcBool surfaceYes(void*, void*) {

@@ -6,34 +6,45 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "cocoa/view_darwin.h"
 #include "plugins/larkspan/editor_cocoa_darwin.h"
-#include "plugins/larkspan/editor_state.h"
+#include "plugins/larkspan/editor_surface.h"
 #include "support/result.h"
 
 namespace larkspan {
 
 class delayCocoa;
 
-struct delayCocoaSurface {
+struct delayCocoaSurface final : editorSurface {
+  editorTime now() const override;
+  kestle::Error resize(kestle::editor::EditorSize size) override;
+  // Closes the surface view, then its container.
+  void close() override;
+
   const delayCocoaAPI* api = nullptr;
   std::weak_ptr<delayCocoa> owner;
   void* view = nullptr;        // the surface view; holds the creation reference
   void* attributes = nullptr;  // the labels' text attributes; one reference
-  editorReadouts frame;        // presented last
-  std::array<int, 3> thumbs{};  // left x of the presented thumbs
-  int focus = -1;               // presented visible focus
+  // The host view container the surface view lives in, with the editor's tick.
+  std::optional<kestle::cocoa::View> container;
+
+ protected:
+  // Asks AppKit to repaint.
+  void repaint() override;
 };
 
-// Opens a surface filling the container's child view. Its owner receives the input.
+// Opens the host view container in the parent NSView, ticking the owner every 20 ms, and a
+// surface filling it; the owner receives the input. Nothing stays open on failure.
+kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaEditor(
+    void* parent, std::weak_ptr<delayCocoa> owner);
+// Opens a surface filling the container's child view.
 kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaSurface(
     void* child, std::weak_ptr<delayCocoa> owner);
 // Takes the surface out of its view and releases what it holds.
 void closeDelayCocoaSurface(delayCocoaSurface& surface);
-// Stores what to show and asks AppKit to repaint.
-void presentDelayCocoaSurface(delayCocoaSurface& surface, int focus,
-                              const editorReadouts& readouts);
 
 // The surface of a surface view, or none; every callback finds its surface here.
 std::shared_ptr<delayCocoaSurface> findDelayCocoaSurface(void* view);

@@ -1,5 +1,6 @@
 // Simulated CoreGraphics: the CGContext drawing functions the editor calls, over the raster.
 // Layer: simulated platform.
+#include <algorithm>
 #include <utility>
 
 #include "sim/macos/objc.h"
@@ -14,6 +15,12 @@ using kestle::sim::Subpath;
 
 namespace {
 
+// CoreGraphics clamps colour components to 0 … 1.
+Color clamped(double r, double g, double b, double a) {
+  auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+  return Color{unit(r), unit(g), unit(b), unit(a)};
+}
+
 Subpath rectPath(const CGContext& c, Rect r) {
   const auto& m = c.state.ctm;
   double x0 = r.origin.x, y0 = r.origin.y, x1 = x0 + r.size.width, y1 = y0 + r.size.height;
@@ -27,12 +34,12 @@ extern "C" {
 
 KESTLE_SIM_EXPORT void CGContextSetRGBFillColor(CGContext* c, double r, double g, double b,
                                                 double a) {
-  if (c != nullptr) c->state.fill = Color{r, g, b, a};
+  if (c != nullptr) c->state.fill = clamped(r, g, b, a);
 }
 
 KESTLE_SIM_EXPORT void CGContextSetRGBStrokeColor(CGContext* c, double r, double g, double b,
                                                   double a) {
-  if (c != nullptr) c->state.stroke = Color{r, g, b, a};
+  if (c != nullptr) c->state.stroke = clamped(r, g, b, a);
 }
 
 KESTLE_SIM_EXPORT void CGContextFillRect(CGContext* c, Rect r) {

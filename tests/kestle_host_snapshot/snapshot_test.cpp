@@ -107,14 +107,18 @@ TEST_F(SnapshotTest, SettingsAndActionsShowInThePicture) {
       {"--press 30,60 --focus 2", {{{263, 105}, kInk}}},
       {"--set 'Delay Length=0' --press 42,16", {{{25, 16}, kEdge}, {{42, 16}, kPanel}}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args);
-    ToolRun r = snapshot("-o " + out("p.png") + " " + c.args);
-    ASSERT_EQ(r.code, 0) << r.out;
-    Picture p = readPng(dir / "p.png");
-    ASSERT_EQ(p.width, 301);
-    for (const auto& [at, colour] : c.pixels) {
-      EXPECT_EQ(p.at(at[0], at[1]), colour) << at[0] << "," << at[1];
+  // The simulated macOS platform, and the real X11 path on an Xvfb the tool starts.
+  for (const char* platform : {"", " --x11"}) {
+    if (*platform != '\0') unsetenv("DISPLAY");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.args) + platform);
+      ToolRun r = snapshot("-o " + out("p.png") + platform + " " + c.args);
+      ASSERT_EQ(r.code, 0) << r.out;
+      Picture p = readPng(dir / "p.png");
+      ASSERT_EQ(p.width, 301);
+      for (const auto& [at, colour] : c.pixels) {
+        EXPECT_EQ(p.at(at[0], at[1]), colour) << at[0] << "," << at[1];
+      }
     }
   }
 }

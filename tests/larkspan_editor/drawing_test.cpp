@@ -6,6 +6,8 @@
 #include <string>
 
 #include "editor_fixture.h"
+#include "plugins/larkspan/editor_drawing_darwin.h"
+#include "sim/macos/raster.h"
 
 namespace larkspan {
 namespace {
@@ -191,6 +193,38 @@ TEST_F(DrawingTest, LabelsAreCentredByTheirMeasuredWidthWithTopsAt32_77And125) {
     }
   }
   sim::setTahomaInstalled(false);
+}
+
+}  // namespace
+}  // namespace larkspan
+
+namespace larkspan {
+namespace {
+
+// The CoreGraphics canvas on a bare context: strokes take the colour they are given, whatever
+// it is, as fills do. (The editor's strokes are all black, which hides a wrong scale.)
+TEST(CocoaCanvas, StrokesAndFillsPaintTheColourTheyAreGiven) {
+  auto api = loadDelayCocoa();
+  ASSERT_TRUE(api) << api.error().message();
+  kestle::sim::CGContext cg;
+  kestle::sim::resetContext(cg, 12, 12, {255, 255, 255, 255});
+  delayCocoaCanvas canvas(*api, &cg, nullptr);
+  const rgb colour{128, 64, 32};
+  const sim::Rgba painted{128, 64, 32, 255};
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &cg.pixels[(static_cast<size_t>(y) * cg.width + x) * 4];
+    return sim::Rgba{p[0], p[1], p[2], p[3]};
+  };
+  canvas.beginShapes();
+  canvas.fillRect(colour, {0, 0, 2, 2});
+  const canvasPoint line[] = {{4, 0.5}, {11, 0.5}};
+  canvas.strokePath(colour, line);
+  canvas.strokeDottedRect(colour, {2.5, 4.5, 6, 6});
+  canvas.endShapes();
+  EXPECT_EQ(pixel(1, 1), painted);
+  EXPECT_EQ(pixel(5, 0), painted);
+  EXPECT_EQ(pixel(2, 4), painted);  // the first dot, at the rectangle's corner
+  EXPECT_EQ(pixel(3, 4), (sim::Rgba{255, 255, 255, 255}));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ void EditorTest::TearDown() {
 void EditorTest::attach() {
   editorView.reset();
   editorView = p.CreateEditor(
-      kestle::editor::EditorContext{kestle::editor::EditorParameters(host), {}, {}, {}});
+      kestle::editor::EditorContext{kestle::editor::EditorParameters(host), {}, {}, {}, {}});
   view = dynamic_cast<delayEditorView*>(editorView.get());
   ASSERT_NE(view, nullptr);
   ASSERT_FALSE(view->Attach("NSView", reinterpret_cast<uintptr_t>(sim::hostView(window))));

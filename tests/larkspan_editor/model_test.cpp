@@ -134,10 +134,12 @@ TEST_F(GestureTest, TheHostDroppingTheViewInsideAGestureFreesNothingInUse) {
 
 using LifecycleTest = EditorTest;
 
-TEST_F(LifecycleTest, TheViewIsFixedAtItsSizeAndSpeaksOnlyNSView) {
+TEST_F(LifecycleTest, TheViewIsFixedAtItsSizeAndSpeaksNSViewAndX11) {
   EXPECT_EQ(view->InitialSize(), (EditorSize{301, 146}));
   EXPECT_TRUE(view->SupportsPlatform("NSView"));
-  for (const char* other : {"HWND", "X11EmbedWindowID", "NSView ", "nsview", ""}) {
+  EXPECT_TRUE(view->SupportsPlatform("X11EmbedWindowID"));
+  for (const char* other :
+       {"HWND", "X11EmbedWindowID ", "x11embedwindowid", "NSView ", "nsview", ""}) {
     EXPECT_FALSE(view->SupportsPlatform(other)) << other;
   }
   EXPECT_EQ(dynamic_cast<kestle::editor::ResizableEditor*>(editorView.get()), nullptr);

@@ -1,6 +1,6 @@
 // The editor in a process without the macOS platform, as inside every real Linux host: the view
-// exists and speaks only "NSView", and an attach fails with the loader's message, leaving
-// nothing behind, every time.
+// exists, and an attach to an NSView fails with the loader's message, leaving nothing behind,
+// every time.
 #include <gtest/gtest.h>
 
 #include "plugins/larkspan/editor.h"
@@ -17,14 +17,15 @@ TEST(EditorWithoutPlatform, AttachFailsCleanlyWithTheLoadersMessage) {
   std::unique_ptr<kestle::editor::EditorView> view = p.CreateEditor({});
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->SupportsPlatform("NSView"));
-  EXPECT_FALSE(view->SupportsPlatform("X11EmbedWindowID"));
+  EXPECT_TRUE(view->SupportsPlatform("X11EmbedWindowID"));
   const auto parent = reinterpret_cast<uintptr_t>(&parentStandIn);
   for (int attempt = 0; attempt < 2; ++attempt) {
     kestle::Error err = view->Attach("NSView", parent);
     ASSERT_TRUE(err);
     EXPECT_EQ(err.message(), "load /usr/lib/libobjc.A.dylib: no macOS platform in this process");
   }
-  EXPECT_EQ(view->Attach("X11EmbedWindowID", parent), errInvalidAttachment);
+  // An address is no XID: those fit in 32 bits.
+  EXPECT_EQ(view->Attach("X11EmbedWindowID", parent), errInvalidX11Attachment);
   view->Remove();
   EXPECT_FALSE(view->Resize({301, 146}));
   EXPECT_FALSE(dynamic_cast<kestle::editor::EditorInput&>(*view).OnKey({0, 2, 0}, true));

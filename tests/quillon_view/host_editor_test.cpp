@@ -41,11 +41,11 @@ class HostEditorTest : public ::testing::Test {
   id window = nullptr;
 };
 
-TEST(QuillonView, TheFullClassAnswersAFixedNSViewEditorAndTheHeadlessClassNone) {
+TEST(QuillonView, TheFullClassAnswersAFixedNSViewAndX11EditorAndTheHeadlessClassNone) {
   QuillonHost full;
   ASSERT_TRUE(full.createView());
   EXPECT_EQ(full.view->isPlatformTypeSupported(kPlatformTypeNSView), kResultTrue);
-  EXPECT_EQ(full.view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultFalse);
+  EXPECT_EQ(full.view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
   ViewRect rect;
   ASSERT_EQ(full.view->getSize(&rect), kResultOk);
   EXPECT_EQ(rect.left, 0);

@@ -1,6 +1,7 @@
 // Quillon's editor in a process without the macOS platform, as inside every real Linux host: the
-// host gets a view that speaks only "NSView"; attaching it fails cleanly, leaves no timer with
-// the host and no editor state behind, and the instance goes on working.
+// host gets a view that speaks "NSView" (and "X11EmbedWindowID"); attaching it to an NSView fails
+// cleanly, leaves no timer with the host and no editor state behind, and the instance goes on
+// working.
 #include "quillon_view.h"
 
 namespace quillonview {
@@ -12,7 +13,8 @@ TEST(QuillonWithoutPlatform, AttachFailsCleanlyAndTheHostFallsBackToItsOwnContro
   QuillonHost host;
   ASSERT_TRUE(host.createView());
   EXPECT_EQ(host.view->isPlatformTypeSupported(kPlatformTypeNSView), kResultTrue);
-  for (FIDString other : {kPlatformTypeX11EmbedWindowID, kPlatformTypeHWND, "NSView2"}) {
+  EXPECT_EQ(host.view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+  for (FIDString other : {kPlatformTypeHWND, "NSView2"}) {
     EXPECT_EQ(host.view->isPlatformTypeSupported(other), kResultFalse) << other;
   }
   for (int attempt = 0; attempt < 2; ++attempt) {

@@ -25,6 +25,7 @@ struct SnapshotOptions {
   std::string bundle;
   std::string output;
   std::string className;  // empty: the first class with an editor
+  bool x11 = false;       // on an X display instead of the simulated macOS platform
   std::vector<std::string> settings;
   std::vector<SnapshotAction> actions;  // in command-line order
   // The action texts as the command line gives them, option by option.

@@ -18,6 +18,9 @@ CLI::App* addSnapshotCommand(CLI::App& app, SnapshotOptions& o) {
   cmd->add_option("--output,-o", o.output, "the PNG file to write; written only on success")
       ->required();
   cmd->add_option("--class,-c", o.className, "class name (default: the first class with an editor)");
+  cmd->add_flag("--x11", o.x11,
+                "open the editor in an X11 window instead (the display DISPLAY names, or an Xvfb "
+                "started for it; Linux)");
   cmd->add_option("--set,-s", o.settings,
                   "set a parameter once the editor is open: \"NAME=VALUE\" as for render (repeatable)");
   cmd->add_option("--focus", o.focusTexts, "give keyboard focus to bar N (0 delay, 1 dry, 2 wet)");

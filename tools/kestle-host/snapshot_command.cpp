@@ -1,7 +1,9 @@
 // kestle-host snapshot: the editor opened through the host path (createView, setFrame, attached
-// with an "NSView" parent in a simulated window), the settings made through the controller and
-// the actions sent as a host and a user would send them, then the window written as PNG. The
-// picture is the plug-in's own drawing on the simulated platform; nothing here draws.
+// with an "NSView" parent in a simulated window, or with --x11 an "X11EmbedWindowID" parent on an
+// X display), the settings made through the controller and the actions sent as a host and a user
+// would send them, then the editor's pixels written as PNG. The picture is the plug-in's own
+// drawing; nothing here draws.
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "tools/kestle-host/session.h"
 #include "tools/kestle-host/setup.h"
 #include "tools/kestle-host/snapshot.h"
+#include "tools/kestle-host/snapshot_window.h"
 #include "tools/kestle-host/temporary_file.h"
 
 namespace kestle::host_tool {
@@ -65,35 +68,39 @@ Result<OpenEditor> openEditor(const SnapshotOptions& o) {
 }
 
 // A window the size of the editor, its host view in the window's coordinates, made key.
-class EditorWindow {
+class SimulatedWindow final : public SnapshotWindow {
  public:
-  EditorWindow(int width, int height) : window_(sim::createWindow(width, height, false)) {
+  SimulatedWindow(int width, int height) : window_(sim::createWindow(width, height, false)) {
     sim::makeKeyWindow(window_);
   }
-  ~EditorWindow() {
+  ~SimulatedWindow() override {
     release();
     sim::closeWindow(window_);
   }
-  id window() const { return window_; }
-  void* parent() const { return sim::hostView(window_); }
-  void press(int x, int y) {
+  void* parent() const override { return sim::hostView(window_); }
+  const char* platform() const override { return "NSView"; }
+  IPlugFrame* frame() const override { return frame_.get(); }
+  void press(int x, int y) override {
     release();
     sim::mouseDown(window_, x, y);
     pressed_ = {x, y};
     held_ = true;
   }
-  void release() {
+  void release() override {
     if (held_) sim::mouseUp(window_, pressed_.first, pressed_.second);
     held_ = false;
   }
+  void settle() override { sim::runMainLoop(kSettleSeconds); }
+  Result<sim::Bitmap> picture() override { return sim::render(window_); }
 
  private:
   id window_;
+  hosting::Ref<hosting::PlugFrameRecorder> frame_ = hosting::make<hosting::PlugFrameRecorder>();
   std::pair<int, int> pressed_;
   bool held_ = false;
 };
 
-Error act(IPlugView& view, EditorWindow& window, const SnapshotAction& a) {
+Error act(IPlugView& view, SnapshotWindow& window, const SnapshotAction& a) {
   switch (a.kind) {
     case SnapshotAction::Kind::Focus:
       // From no focus, each tab moves it one bar on.
@@ -156,10 +163,13 @@ Error snapshot(const SnapshotOptions& o) {
     }
   }
 
-  hosting::Ref<hosting::PlugFrameRecorder> frame = hosting::make<hosting::PlugFrameRecorder>();
-  EditorWindow window(size.getWidth(), size.getHeight());
-  Result<std::unique_ptr<hosting::EditorView>> editor =
-      hosting::EditorView::attach(std::move(view), frame.get(), window.parent());
+  Result<std::unique_ptr<SnapshotWindow>> made =
+      o.x11 ? x11Window(size.getWidth(), size.getHeight())
+            : simulatedWindow(size.getWidth(), size.getHeight());
+  if (!made) return made.error();
+  SnapshotWindow& window = **made;
+  Result<std::unique_ptr<hosting::EditorView>> editor = hosting::EditorView::attach(
+      std::move(view), window.frame(), window.parent(), window.platform());
   if (!editor) return errorf("the editor of %s: %w", className, editor.error());
   IPlugView& attached = *(*editor)->view();
   // Settings made after the attach, as a user's or automation's changes: the editor shows them.
@@ -169,8 +179,9 @@ Error snapshot(const SnapshotOptions& o) {
     failure = act(attached, window, o.actions[i]);
   }
   if (!failure) {
-    sim::runMainLoop(kSettleSeconds);
-    failure = writePicture(sim::render(window.window()), o.output);
+    window.settle();
+    Result<sim::Bitmap> picture = window.picture();
+    failure = picture ? writePicture(*picture, o.output) : picture.error();
   }
   // The button goes up before the editor is removed, as a user's would.
   window.release();
@@ -182,6 +193,16 @@ Error snapshot(const SnapshotOptions& o) {
 }
 
 }  // namespace
+
+std::unique_ptr<SnapshotWindow> simulatedWindow(int width, int height) {
+  return std::make_unique<SimulatedWindow>(width, height);
+}
+
+#if !defined(__linux__)
+Result<std::unique_ptr<SnapshotWindow>> x11Window(int, int) {
+  return usageError("--x11 needs Linux");
+}
+#endif
 
 int runSnapshot(const SnapshotOptions& options) { return report(snapshot(options)); }
 

@@ -23,18 +23,18 @@ std::string trim(const std::string& s) {
 // A whole text that reads as NaN or an infinity, in any case and sign ("nan", "-Inf"), or as a
 // number too large for a double ("1e999").
 bool isNonFiniteNumber(const std::string& text) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && (*begin == '+' || *begin == '-')) ++begin;
+  std::string_view digits = text;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
   double d = 0;
-  auto [ptr, ec] = std::from_chars(begin, end, d);
-  if (ptr != end || begin == end) return false;
-  if (ec == std::errc()) return !std::isfinite(d);
-  // Out of range: too large, unless it is too small ("1e-999", "0.000…1") to be anything but 0.
-  const size_t e = text.find_first_of("eE");
-  const bool smallMantissa = *begin == '.' || (*begin == '0' && begin + 1 != end && begin[1] == '.');
-  const bool negativeExponent = e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-';
-  return ec == std::errc::result_out_of_range && !smallMantissa && !negativeExponent;
+  switch (readUnsignedDecimal(digits, d)) {
+    case DecimalRead::Ok:
+      return !std::isfinite(d);
+    case DecimalRead::Overflow:
+      return true;
+    case DecimalRead::Syntax:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Interface layer: editor timers on the host's run loop, ticking into the editor bridge.
+// Interface layer: editor timers and descriptor watches on the host's run loop, calling into the
+// editor bridge.
 #include "abi/view/plug_view_timer.h"
 
 #include "core/bridge/view_bridge.h"
@@ -19,6 +20,15 @@ PlugViewTimer* startPlugViewTimer(PlugViewObject* view, uintptr_t callback, uint
 
 void stopPlugViewTimer(PlugViewTimer* timer) {
   stopRunLoopTimer(timer);
+}
+
+// Input on a watched descriptor runs its callback as a tick does.
+PlugViewEventHandler* startPlugViewEventHandler(PlugViewObject* view, uintptr_t callback, int fd) {
+  return startRunLoopEventHandler(view->frame(), fd, tickEditorTimer, callback);
+}
+
+void stopPlugViewEventHandler(PlugViewEventHandler* handler) {
+  stopRunLoopEventHandler(handler);
 }
 
 }  // namespace kestle::abi

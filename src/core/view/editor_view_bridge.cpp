@@ -36,6 +36,11 @@ Handle newEditorView(componentWrapper& wrapper, componentImpl& impl, abi::PlugVi
         std::shared_ptr<componentWrapper> w = owner.lock();
         return w ? w->markEditorDirty() : vst3::ErrNotImplemented;
       },
+      [weak](int fd, editor::InputCallback callback) {
+        std::shared_ptr<editorViewBridge> b = weak.lock();
+        return b ? b->watchInput(fd, std::move(callback))
+                 : Result<editor::StopFunction>(vst3::ErrNotImplemented);
+      },
   };
   bridge->view = provider->CreateEditor(std::move(context));
   if (!bridge->view) return 0;

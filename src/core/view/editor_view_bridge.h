@@ -31,7 +31,8 @@ enum class editorAttachment : uint8_t {
   editorRemoving = 3,   // inside the removal: timers stopped, the view's Remove running
 };
 
-// One timer started through the view: stop cancels its host or UI timer and frees what it holds.
+// One timer or descriptor watch started through the view: stop cancels its host or UI timer, or
+// its host event handler, and frees what it holds.
 struct editorTimer {
   std::function<void()> stop;
 };
@@ -52,7 +53,8 @@ class editorViewBridge : public std::enable_shared_from_this<editorViewBridge> {
   Error requestResize(editor::EditorSize size);
   Result<editor::StopFunction> startTimer(std::chrono::nanoseconds interval,
                                           editor::TimerCallback callback);
-  // Stops every timer still running.
+  Result<editor::StopFunction> watchInput(int fd, editor::InputCallback callback);
+  // Stops every timer and descriptor watch still running.
   void stopTimers();
   // False on a thread where the editor may not run (a MainThreadEditor off the main thread).
   bool onEditorThread() const;
@@ -70,6 +72,8 @@ class editorViewBridge : public std::enable_shared_from_this<editorViewBridge> {
   // Starts the host's run-loop timer, or the UI timer when the host has none to offer.
   Result<std::shared_ptr<editorTimer>> startUnderlying(uint64_t milliseconds,
                                                        editor::TimerCallback callback);
+  // Keeps the timer or watch in the set and hands out its stop function.
+  editor::StopFunction keep(std::shared_ptr<editorTimer> timer);
 
   std::vector<std::shared_ptr<editorTimer>> timers;
 };

@@ -1,6 +1,7 @@
-// Framework core: timers started through an editor's context. The host's run loop comes first,
-// reached through the plug-view object; the UI timer is the fallback. Each timer is stopped once:
-// by the stop function the editor got, or by the removal, whichever comes first.
+// Framework core: timers and descriptor watches started through an editor's context. The host's
+// run loop comes first, reached through the plug-view object; the UI timer is the fallback for
+// timers, and watches have none. Each is stopped once: by the stop function the editor got, or by
+// the removal, whichever comes first.
 #include <algorithm>
 
 #include "abi/view/plug_view_timer.h"
@@ -34,10 +35,34 @@ Result<editor::StopFunction> editorViewBridge::startTimer(nanoseconds interval,
   Result<std::shared_ptr<editorTimer>> timer =
       startUnderlying(ceilMilliseconds(interval), std::move(callback));
   if (!timer) return timer.error();
-  timers.push_back(*timer);
+  return keep(std::move(*timer));
+}
+
+Result<editor::StopFunction> editorViewBridge::watchInput(int fd, editor::InputCallback callback) {
+  if (!callback || fd < 0) return vst3::ErrInvalidArgument;
+  if (native == nullptr || (attachment != editorAttachment::editorAttaching &&
+                            attachment != editorAttachment::editorAttached)) {
+    return vst3::ErrNotImplemented;
+  }
+  auto record = std::make_shared<const timerCallback>(timerCallback{weak_from_this(), callback});
+  const Handle handle = registerTimerCallback(record);
+  abi::PlugViewEventHandler* handler =
+      handle ? abi::startPlugViewEventHandler(native, handle, fd) : nullptr;
+  if (handler == nullptr) {
+    deleteViewHandle(handle);
+    return vst3::ErrNotImplemented;
+  }
+  return keep(std::make_shared<editorTimer>(editorTimer{[handler, handle] {
+    abi::stopPlugViewEventHandler(handler);
+    deleteViewHandle(handle);
+  }}));
+}
+
+editor::StopFunction editorViewBridge::keep(std::shared_ptr<editorTimer> timer) {
+  timers.push_back(timer);
   // Held weakly: once stopped the timer is gone, and a later timer at the same address is
   // another one.
-  return editor::StopFunction([weak = weak_from_this(), which = std::weak_ptr(*timer)] {
+  return editor::StopFunction([weak = weak_from_this(), which = std::weak_ptr(timer)] {
     std::shared_ptr<editorViewBridge> self = weak.lock();
     std::shared_ptr<editorTimer> mine = which.lock();
     if (!self || !mine) return;

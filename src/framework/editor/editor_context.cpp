@@ -20,4 +20,9 @@ Error EditorContext::MarkDirty() const {
   return markDirtyHook ? markDirtyHook() : vst3::ErrNotImplemented;
 }
 
+Result<StopFunction> EditorContext::WatchInput(int fd, InputCallback callback) const {
+  if (!watchInputHook) return vst3::ErrNotImplemented;
+  return watchInputHook(fd, std::move(callback));
+}
+
 }  // namespace kestle::editor
