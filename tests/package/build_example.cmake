@@ -12,7 +12,8 @@ if(NOT block)
 endif()
 set(steps "${CMAKE_MATCH_1}")
 string(REPLACE "cmake --install build " "cmake --install '${BUILD_TREE}' " steps "${steps}")
-file(WRITE "${WORK}/steps.sh" "set -euxo pipefail\nexport CXX='${CXX}'\n${steps}\n")
+file(WRITE "${WORK}/steps.sh"
+     "set -euxo pipefail\nexport CXX='${CXX}' CXXFLAGS='${CXXFLAGS}' LDFLAGS='${LDFLAGS}'\n${steps}\n")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env "HOME=${WORK}" bash "${WORK}/steps.sh"
                 WORKING_DIRECTORY "${SOURCE_TREE}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
