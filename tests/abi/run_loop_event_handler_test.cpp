@@ -10,6 +10,7 @@
 #include "hosting/host_object.h"
 #include "hosting/plug_frame.h"
 #include "hosting/run_loop.h"
+#include "tests/abi/c_run_loop.h"
 
 namespace kestle::abi {
 namespace {
@@ -24,34 +25,16 @@ void recordCall(uintptr_t context) {
   calls.push_back(context);
 }
 
-// A run loop and its source the way a C host builds them: hand-filled tables, any slot empty.
-struct CRunLoop {
-  void* const* table;
-  int refs = 1;
-  tresult registerAnswer = kResultOk;
-};
-struct CSource {
-  void* const* table;
-  CRunLoop* loop;
-  tresult answer;
-};
+using chost::CRunLoop;
+using chost::CSource;
+using chost::loopAddRef;
+using chost::loopRelease;
+using chost::sourceQuery;
 
-uint32 loopAddRef(CRunLoop* self) {
-  return static_cast<uint32>(++self->refs);
-}
-uint32 loopRelease(CRunLoop* self) {
-  return static_cast<uint32>(--self->refs);
-}
 tresult loopRegister(CRunLoop* self, IEventHandler*, int) {
   return self->registerAnswer;
 }
 tresult loopUnregister(CRunLoop*, IEventHandler*) {
-  return kResultOk;
-}
-tresult sourceQuery(CSource* self, const TUID, void** obj) {
-  if (self->answer != kResultOk) return self->answer;
-  ++self->loop->refs;
-  *obj = self->loop;
   return kResultOk;
 }
 

@@ -8,6 +8,7 @@
 #include "hosting/component_handler.h"
 #include "hosting/host_object.h"
 #include "hosting/run_loop.h"
+#include "tests/abi/c_run_loop.h"
 
 namespace kestle::abi {
 namespace {
@@ -22,36 +23,17 @@ void recordTick(uintptr_t context) {
   ticks.push_back(context);
 }
 
-// A run loop and its source the way a C host builds them: hand-filled tables, any slot empty.
-struct CRunLoop {
-  void* const* table;
-  int refs = 1;
-  int registered = 0;
-  tresult registerAnswer = kResultOk;
-};
-struct CSource {
-  void* const* table;
-  CRunLoop* loop;
-  tresult answer;
-};
+using chost::CRunLoop;
+using chost::CSource;
+using chost::loopAddRef;
+using chost::loopRelease;
+using chost::sourceQuery;
 
-uint32 loopAddRef(CRunLoop* self) {
-  return static_cast<uint32>(++self->refs);
-}
-uint32 loopRelease(CRunLoop* self) {
-  return static_cast<uint32>(--self->refs);
-}
 tresult loopRegisterTimer(CRunLoop* self, ITimerHandler*, uint64_t) {
   ++self->registered;
   return self->registerAnswer;
 }
 tresult loopUnregisterTimer(CRunLoop*, ITimerHandler*) {
-  return kResultOk;
-}
-tresult sourceQuery(CSource* self, const TUID, void** obj) {
-  if (self->answer != kResultOk) return self->answer;
-  ++self->loop->refs;
-  *obj = self->loop;
   return kResultOk;
 }
 
