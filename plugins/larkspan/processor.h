@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -91,8 +92,10 @@ class processor final : public kestle::plugin::Processor,
 // A processed sample whose magnitude is below the smallest normal float becomes +0; NaN and
 // infinities pass.
 inline float flushSubnormal(float v) {
-  if (v != 0 && std::abs(static_cast<double>(v)) < 0x1p-126) return 0.0f;
-  return v;
+  // Subnormal: a zero exponent field under a mantissa other than zero, so that the magnitude's
+  // bits lie in 1 … 0x7fffff. Read from the bits: a compare of doubles costs more per sample.
+  const uint32_t magnitude = std::bit_cast<uint32_t>(v) & 0x7fffffffu;
+  return magnitude - 1 < 0x7fffffu ? 0.0f : v;
 }
 
 }  // namespace larkspan

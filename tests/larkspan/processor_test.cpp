@@ -382,6 +382,8 @@ TEST(Processor, FlushSubnormal) {
   } cases[] = {{0x1p-126f, 0x1p-126f},
                {std::nextafter(0x1p-126f, 0.0f), 0},
                {-1e-40f, 0},
+               {0x1p-149f, 0},
+               {-0x1p-149f, 0},
                {-0.0f, -0.0f},
                {0.0f, 0.0f},
                {-0x1p-126f, -0x1p-126f},

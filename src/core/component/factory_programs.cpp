@@ -147,11 +147,14 @@ void factoryPrograms::applyHeld(int32_t word, std::span<const process::Parameter
 }
 
 bool factoryPrograms::switchesIn(std::span<const process::ParameterChange> group) const {
-  const double current = parameter->GetPlain();
+  // Most groups carry no program change: the current program is read only for one that does.
+  std::optional<double> current;
   for (const process::ParameterChange& change : group) {
     if (change.ParamID != list.ParameterID) continue;
     std::optional<int32_t> program = index(change.Value);
-    if (program && static_cast<double>(*program) != current) return true;
+    if (!program) continue;
+    if (!current) current = parameter->GetPlain();
+    if (static_cast<double>(*program) != *current) return true;
   }
   return false;
 }
