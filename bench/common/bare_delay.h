@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -81,8 +82,10 @@ class bareDelay {
   const float* out1() const { return out1_.data(); }
 
  private:
+  // The effect's own flush, from the bits: the yardstick does the effect's work, no more.
   static float flush(float v) {
-    return v != 0 && std::abs(static_cast<double>(v)) < 0x1p-126 ? 0.0f : v;
+    const uint32_t magnitude = std::bit_cast<uint32_t>(v) & 0x7fffffffu;
+    return magnitude - 1 < 0x7fffffu ? 0.0f : v;
   }
 
   void runScalar() {
