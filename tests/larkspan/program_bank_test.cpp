@@ -243,10 +243,15 @@ TEST(ProgramBank, SaveNeverMixesProgramsDuringAChange) {
   asProgram0[4] = 0;
 
   std::atomic<bool> stop{false};
+  // The switcher yields between changes: a save retries while a change is written, and a
+  // switcher that never lets go could keep it retrying for minutes on a loaded machine.
   std::thread switcher([&] {
-    for (int i = 0; !stop.load(); ++i) p.ApplyFactoryProgram(i % 2);
+    for (int i = 0; !stop.load(); ++i) {
+      p.ApplyFactoryProgram(i % 2);
+      std::this_thread::yield();
+    }
   });
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 100000; ++i) {
     const std::vector<uint8_t> bytes = save(p);
     if (bytes != asProgram0 && bytes != asProgram1) {
       ADD_FAILURE() << "mixed record at save " << i;
