@@ -48,9 +48,11 @@ Result<std::unique_ptr<X11Display>> X11Display::startXvfb() {
   std::unique_ptr<X11Display> display(new X11Display());
   int fds[2];
   if (pipe(fds) != 0) return Error::New("start Xvfb: no pipe");
+  // Made before the fork: the child of a threaded process may not allocate.
+  const std::string fd = std::to_string(fds[1]);
   display->server_ = fork();
   if (display->server_ == 0) {
-    // The server goes with the process that started it, however that ends, and holds none of
+    // The server goes with the thread that started it, however that ends, and holds none of
     // its output open (a test runner waits for that to close).
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int quiet = ::open("/dev/null", O_RDWR);
@@ -58,7 +60,6 @@ Result<std::unique_ptr<X11Display>> X11Display::startXvfb() {
     dup2(quiet, STDOUT_FILENO);
     dup2(quiet, STDERR_FILENO);
     close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
            "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);

@@ -34,7 +34,6 @@ class X11Display {
   X11Display& operator=(const X11Display&) = delete;
 
   const std::string& name() const { return name_; }
-  bool startedServer() const { return server_ > 0; }
   xcb_connection_t* connection() const { return connection_; }
   xcb_window_t root() const { return screen_->root; }
 

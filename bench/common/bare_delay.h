@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -82,11 +81,8 @@ class bareDelay {
   const float* out1() const { return out1_.data(); }
 
  private:
-  // The effect's own flush, from the bits: the yardstick does the effect's work, no more.
-  static float flush(float v) {
-    const uint32_t magnitude = std::bit_cast<uint32_t>(v) & 0x7fffffffu;
-    return magnitude - 1 < 0x7fffffu ? 0.0f : v;
-  }
+  // The effect's own flush: the yardstick does the effect's work, no more.
+  static float flush(float v) { return larkspan::flushSubnormal(v); }
 
   void runScalar() {
     const double b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_, wet = wet_, dry = dry_;

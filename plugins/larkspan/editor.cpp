@@ -40,7 +40,7 @@ kestle::Result<std::shared_ptr<editorSurface>> delayCocoa::openSurface(EditorPla
                                                                       uintptr_t parent) {
 #if defined(__linux__)
   if (platform == kX11Platform) {
-    // An XID is 29 bits.
+    // An X window ID is a 32-bit value.
     if (parent == 0 || parent > UINT32_MAX || surface_) return errInvalidX11Attachment;
     auto surface =
         delayX11Surface::open(static_cast<uint32_t>(parent), weak_from_this(), controls_.context);

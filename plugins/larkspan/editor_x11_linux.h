@@ -29,7 +29,7 @@ namespace larkspan {
 #define LARKSPAN_CAIRO_FUNCTIONS(F)                                                            \
   F(cairo_image_surface_create) F(cairo_image_surface_get_data)                               \
   F(cairo_image_surface_get_stride) F(cairo_surface_flush) F(cairo_surface_destroy)           \
-  F(cairo_surface_status) F(cairo_create) F(cairo_destroy) F(cairo_status) F(cairo_save)      \
+  F(cairo_surface_status) F(cairo_create) F(cairo_destroy) F(cairo_save)      \
   F(cairo_restore) F(cairo_set_antialias) F(cairo_set_source_rgb) F(cairo_rectangle)          \
   F(cairo_fill) F(cairo_set_line_width) F(cairo_new_path) F(cairo_move_to) F(cairo_line_to)   \
   F(cairo_stroke) F(cairo_set_dash) F(cairo_select_font_face) F(cairo_set_font_size)          \

@@ -1,8 +1,9 @@
 // Test support: a test binary that links kestle_test_lock_counter replaces the POSIX lock and
 // wait functions (mutexes, reader-writer locks, condition waits) with counting ones that forward
 // to the C library, so a test can prove that a stretch of code — ours or a loaded module's —
-// takes no lock and waits for nothing. std::mutex, std::shared_mutex and std::condition_variable
-// all come down to these. Counts are kept per thread, like the allocation counts.
+// takes none of those locks and waits on none of those conditions (the clock-based lock forms and
+// semaphores are not counted). std::mutex, std::shared_mutex and std::condition_variable all come
+// down to the counted ones. Counts are kept per thread, like the allocation counts.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@ namespace kestle::host_tool {
 CLI::App* addSnapshotCommand(CLI::App& app, SnapshotOptions& o) {
   CLI::App* cmd = app.add_subcommand(
       "snapshot",
-      "open a class's editor as a host does, on the simulated macOS platform kestle-host carries, "
-      "and write its picture as PNG");
+      "open a class's editor as a host does, on the simulated macOS platform kestle-host carries "
+      "(or with --x11 on an X display), and write its picture as PNG");
   cmd->add_option("bundle", o.bundle,
                   "the VST 3 bundle (Name.vst3) or its library file; a bare name is also looked up in "
                   "the VST 3 folders")
