@@ -4,36 +4,66 @@
 
 #include <thread>
 
+#if defined(__APPLE__)
+#include <pthread.h>
+#endif
+
 namespace kestle {
 
 namespace {
 
-// The innermost section the thread has not ended yet. Initial-exec on ELF: a fixed offset in
-// the thread's block, so that no section, not even a thread's first, allocates or takes the
-// loader's lock.
+// The innermost section the thread has not ended yet, in storage that no section allocates or
+// takes the loader's lock for, not even a thread's first.
+#if defined(__APPLE__)
+// Mach-O sets a thread's thread_local storage up with malloc at its first use; a pthread key's
+// slot is part of the thread.
+pthread_key_t sectionKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t k{};
+    pthread_key_create(&k, nullptr);
+    return k;
+  }();
+  return key;
+}
+Reclaimer::Section* innermost() {
+  return static_cast<Reclaimer::Section*>(pthread_getspecific(sectionKey()));
+}
+void setInnermost(Reclaimer::Section* s) {
+  pthread_setspecific(sectionKey(), s);
+}
+#else
+// Initial-exec on ELF: a fixed offset in the thread's block. A module the host loads later
+// takes those 8 bytes from the loader's spare static room.
 #if defined(__ELF__)
 [[gnu::tls_model("initial-exec")]]
 #endif
 thread_local Reclaimer::Section* innermostSection = nullptr;
+Reclaimer::Section* innermost() {
+  return innermostSection;
+}
+void setInnermost(Reclaimer::Section* s) {
+  innermostSection = s;
+}
+#endif
 
 }  // namespace
 
 Reclaimer::Section::Section(const Reclaimer& r) noexcept
     : owner_(&r),
       count_(&r.readers_[r.epoch_.load(std::memory_order_seq_cst) & 1].n),
-      outer_(innermostSection) {
+      outer_(innermost()) {
   count_->fetch_add(1, std::memory_order_seq_cst);
-  innermostSection = this;
+  setInnermost(this);
 }
 
 Reclaimer::Section::~Section() {
   count_->fetch_sub(1, std::memory_order_release);
-  if (innermostSection == this) {
-    innermostSection = outer_;
+  if (innermost() == this) {
+    setInnermost(outer_);
     return;
   }
   // Ended out of order (held by something other than the stack): unlink it where it is.
-  for (Section* s = innermostSection; s; s = s->outer_) {
+  for (Section* s = innermost(); s; s = s->outer_) {
     if (s->outer_ == this) {
       s->outer_ = outer_;
       return;
@@ -42,7 +72,7 @@ Reclaimer::Section::~Section() {
 }
 
 bool Reclaimer::inSectionOnThisThread() const noexcept {
-  for (const Section* s = innermostSection; s; s = s->outer_) {
+  for (const Section* s = innermost(); s; s = s->outer_) {
     if (s->owner_ == this) return true;
   }
   return false;

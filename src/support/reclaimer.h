@@ -62,7 +62,9 @@ class Reclaimer {
   // The longest a writer that wants its object gone before it returns waits for the sections
   // that may still see it. A grace period lasts until the sections then running have ended twice
   // over (blocks, host calls): microseconds on an idle machine, a scheduler period or two when
-  // readers are preempted inside their sections. Writers on a host's main thread do not wait.
+  // readers are preempted inside their sections. A final release, the end of a setup and a
+  // creation do not wait at all; Published::store does, unless it runs inside a reading of its
+  // own.
   static constexpr std::chrono::milliseconds kPatience{50};
 
   Reclaimer() = default;
