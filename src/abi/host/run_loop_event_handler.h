@@ -1,42 +1,24 @@
 // Interface layer: an event handler on the host's run loop (Linux::IRunLoop), through which the
-// framework hears, on the host's main thread, that a file descriptor has input. A
-// reference-counted record with the IEventHandler table, in the manner of RunLoopTimer: the host
-// may hold references of its own, the framework holds one from start to stop, and it knows
-// nothing of what the call does.
+// framework hears, on the host's main thread, that a file descriptor has input (the record:
+// run_loop_client.h).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
-#include "abi/host/run_loop_interfaces.h"
-#include "abi/host/run_loop_timer.h"
+#include "abi/host/run_loop_client.h"
 
 namespace kestle::abi {
 
-class RunLoopEventHandler final : public Steinberg::Linux::IEventHandler {
+class RunLoopEventHandler final : public RunLoopClient<Steinberg::Linux::IEventHandler> {
  public:
-  RunLoopEventHandler(Steinberg::Linux::IRunLoop* runLoop, RunLoopTick ready, uintptr_t context)
-      : runLoop_(runLoop), ready_(ready), context_(context) {}
-  RunLoopEventHandler(const RunLoopEventHandler&) = delete;
-  RunLoopEventHandler& operator=(const RunLoopEventHandler&) = delete;
-
-  // FUnknown and IEventHandler; kInvalidArgument for a null iid or result. Any thread.
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
-  uint32 PLUGIN_API addRef() override;
-  // Frees the record with the last reference. Any thread.
-  uint32 PLUGIN_API release() override;
   // The host's call on its main thread: nothing once stopped.
-  void PLUGIN_API onFDIsSet(Steinberg::Linux::FileDescriptor fd) override;
+  void PLUGIN_API onFDIsSet(Steinberg::Linux::FileDescriptor) override { fire(); }
 
  private:
+  using RunLoopClient::RunLoopClient;
+  ~RunLoopEventHandler() override = default;  // only through release
   friend RunLoopEventHandler* startRunLoopEventHandler(FUnknown*, int, RunLoopTick, uintptr_t);
   friend void stopRunLoopEventHandler(RunLoopEventHandler* handler);
-  ~RunLoopEventHandler() = default;
-
-  std::atomic<Steinberg::Linux::IRunLoop*> runLoop_;  // the query's reference; null once stopped
-  const RunLoopTick ready_;
-  std::atomic<uintptr_t> context_;  // 0 once stopped
-  std::atomic<int32_t> count_{1};
 };
 
 // Asks source for the host's IRunLoop and registers a new handler on it that calls

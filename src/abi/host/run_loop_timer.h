@@ -1,50 +1,23 @@
 // Interface layer: a timer handler on the host's run loop (Linux::IRunLoop), through which the
-// framework gets a repeating call on the host's main thread. A reference-counted record with the
-// ITimerHandler table; the host may hold references of its own, the framework holds one from
-// start to stop. Knows nothing of what the call does: it hands back the caller's context number.
+// framework gets a repeating call on the host's main thread (the record: run_loop_client.h).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
-#include "abi/host/run_loop_interfaces.h"
+#include "abi/host/run_loop_client.h"
 
 namespace kestle::abi {
 
-using Steinberg::FUnknown;
-using Steinberg::TUID;
-using Steinberg::tresult;
-using Steinberg::uint32;
-
-// Called on every tick with the context given to startRunLoopTimer.
-using RunLoopTick = void (*)(uintptr_t context);
-
-class RunLoopTimer final : public Steinberg::Linux::ITimerHandler {
+class RunLoopTimer final : public RunLoopClient<Steinberg::Linux::ITimerHandler> {
  public:
-  RunLoopTimer(Steinberg::Linux::IRunLoop* runLoop, RunLoopTick tick, uintptr_t context)
-      : runLoop_(runLoop), tick_(tick), context_(context) {}
-  RunLoopTimer(const RunLoopTimer&) = delete;
-  RunLoopTimer& operator=(const RunLoopTimer&) = delete;
-
-  // FUnknown and ITimerHandler; kInvalidArgument for a null iid or result. Any thread.
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
-  uint32 PLUGIN_API addRef() override;
-  // Frees the record with the last reference. Any thread.
-  uint32 PLUGIN_API release() override;
   // The host's tick, on its main thread: nothing once stopped.
-  void PLUGIN_API onTimer() override;
+  void PLUGIN_API onTimer() override { fire(); }
 
  private:
+  using RunLoopClient::RunLoopClient;
+  ~RunLoopTimer() override = default;  // only through release
   friend RunLoopTimer* startRunLoopTimer(FUnknown*, uint64_t, RunLoopTick, uintptr_t);
   friend void stopRunLoopTimer(RunLoopTimer* timer);
-  ~RunLoopTimer() = default;
-
-  // The run loop it is registered with, holding the reference the query gave; null once stopped.
-  std::atomic<Steinberg::Linux::IRunLoop*> runLoop_;
-  const RunLoopTick tick_;
-  // 0 once stopped, so that a tick the host still delivers does nothing.
-  std::atomic<uintptr_t> context_;
-  std::atomic<int32_t> count_{1};
 };
 
 // Asks source for the host's IRunLoop and registers a new timer on it that calls tick(context)
