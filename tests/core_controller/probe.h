@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ struct Record {
   int mappingAsked = 0;
   int32_t latency = 0;
   bool saveFails = false;
+  // Run inside every ProcessAudio when set, on the audio thread: a test can hold a block there.
+  std::function<void()> duringBlock;
 
   void clear() {
     std::lock_guard lock(mu);
@@ -74,7 +77,9 @@ class Processor final : public plugin::Processor,
   std::shared_ptr<param::Registry> GetParameters() const override { return registry_; }
   int32_t GetTailSamples() const override { return 0; }
   Error Initialize(double, int32_t) override { return Error(); }
-  void ProcessAudio(process::Context&) override {}
+  void ProcessAudio(process::Context&) override {
+    if (record->duringBlock) record->duringBlock();
+  }
   Error SetActive(bool) override { return Error(); }
 
   void ControllerParameterChanged(uint32_t id, double normalized) override {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "core/bridge/bridge.h"
@@ -150,6 +151,36 @@ TEST_F(ValuesChanged, ANoticePendingAtTerminateIsDropped) {
   ASSERT_EQ(BridgeEditControllerSetParamNormalized(probe.handle, kProgram, 1.0), 0);
   BridgeEditControllerGetParameterCount(probe.handle);
   EXPECT_EQ(restartFlags(*handler), std::vector<int32_t>{kParamValuesChanged});
+}
+
+// Queries in a burst, as hosts make them after a switch, are moments microseconds apart: no
+// block between them says nothing while one is under way, and the selection stays held for it.
+TEST_F(ValuesChanged, ASelectionHeldWhileABlockIsUnderWayStaysHeldThroughABurstOfQueries) {
+  startProcessing(probe.handle);
+  blockOnAudioThread(probe.handle, {});
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  probe.record().duringBlock = [&entered, released] {
+    entered.set_value();
+    released.wait();
+  };
+  std::thread audio([&] {
+    hosting::ProcessBlock block(64);
+    EXPECT_EQ(BridgeAudioProcess(probe.handle, &block.data(64, nullptr)), 0);
+  });
+  entered.get_future().wait();
+  // Selected while the block is past its program step.
+  ASSERT_EQ(BridgeEditControllerSetParamNormalized(probe.handle, kProgram, 1.0), 0);
+  probe.record().clear();
+  for (int i = 0; i < 3; ++i) BridgeEditControllerGetParameterCount(probe.handle);
+  EXPECT_TRUE(probe.record().applied.empty());
+  release.set_value();
+  audio.join();
+  probe.record().duringBlock = nullptr;
+  // The block has ended and none came since the last moment: the next lands it.
+  BridgeEditControllerGetParameterCount(probe.handle);
+  EXPECT_EQ(probe.record().applied, std::vector<int32_t>{2});
+  BridgeAudioSetProcessing(probe.handle, 0);
 }
 
 TEST_F(ValuesChanged, ASelectionHeldWhileNoBlockComesLandsAtTheSecondMoment) {

@@ -183,7 +183,8 @@ void factoryPrograms::applyFromBlock(int32_t program) {
 
 void factoryPrograms::landHeld(uint32_t& blocksSeen) {
   const uint32_t now = blocks.load(std::memory_order_acquire);
-  const bool blocksStopped = now == blocksSeen;
+  const bool underWay = blocksEnded.load(std::memory_order_acquire) != now;
+  const bool blocksStopped = now == blocksSeen && !underWay;
   blocksSeen = now;
   if (!blocksStopped) return;
   int32_t word = selection.load(std::memory_order_acquire);

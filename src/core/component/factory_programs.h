@@ -39,9 +39,11 @@ struct factoryPrograms {
   // Set by every switch that changed the controls, until the host has been told. One atomic
   // store is all the audio thread does about it; a main thread takes the mark and tells the host.
   std::atomic<bool> switched{false};
-  // Blocks that reached the program step, so that a main thread can tell whether blocks still
-  // come. Written by the audio thread only.
+  // Blocks that reached the program step, and those of them that ended, so that a main thread
+  // can tell whether blocks still come and whether one is under way. Written by the audio thread
+  // only.
   std::atomic<uint32_t> blocks{0};
+  std::atomic<uint32_t> blocksEnded{0};
 
   // The program a normalized value selects; nothing for NaN or infinities. Any thread.
   std::optional<int32_t> index(double normalized) const;
@@ -64,6 +66,10 @@ struct factoryPrograms {
     const int32_t word = selection.load(std::memory_order_acquire);
     if ((word & kPendingMask) != 0) applyHeld(word, changes);
   }
+  // The end of a block that passed applyPending. Audio thread.
+  void blockEnded() {
+    blocksEnded.store(blocksEnded.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  }
   // applyPending past its test, with the selection word it read. Audio thread.
   void applyHeld(int32_t word, std::span<const process::ParameterChange> changes);
   // Whether a group of changes at one sample selects a program other than the current one.
@@ -74,7 +80,8 @@ struct factoryPrograms {
   // the next block unless a controller's selection is held already. Audio thread; never waits.
   void applyFromBlock(int32_t program);
   // Lands a held selection on a main thread once blocks have stopped: when no block reached
-  // the program step since the previous call (blocksSeen, the caller's own record). So a
+  // the program step since the previous call (blocksSeen, the caller's own record) and none is
+  // under way — two queries a moment apart say nothing of the blocks between them. So a
   // selection takes effect by the second main-thread moment after the last block, even where
   // the host stops processing. Main thread.
   void landHeld(uint32_t& blocksSeen);

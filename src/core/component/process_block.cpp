@@ -17,8 +17,9 @@ using Steinberg::Vst::AudioBusBuffers;
 using Steinberg::Vst::ProcessContext;
 
 // Every field is written, a value only when its mark is set and 0 otherwise. Field by field
-// rather than zeroing the record first: that bulk clear cost more than the rest of the copy. Each value follows its own mark, which keeps few
-// values live at once: deriving every mark first spilled them to the stack.
+// rather than zeroing the record first: that bulk clear cost more than the rest of the copy. Each
+// value follows its own mark, which keeps few values live at once: deriving every mark first
+// spilled them to the stack.
 void copyTransport(const ProcessContext& h, process::TransportInfo& t) {
   const uint32_t state = h.state;
   t.IsPlaying = (state & ProcessContext::kPlaying) != 0;
@@ -200,6 +201,13 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   }
   collectParameterChanges(ctx, data->inputParameterChanges);
   if (programs) programs->applyPending(ctx.GetParameterChanges());
+  // However the block ends: a main thread lands a held selection only between blocks.
+  struct blockEnd {
+    factoryPrograms* programs;
+    ~blockEnd() {
+      if (programs) programs->blockEnded();
+    }
+  } const ended{programs.get()};
 
   if (ctx.HasParameterChanges()) {
     ctx.SortParameterChanges();
