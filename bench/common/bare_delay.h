@@ -44,16 +44,22 @@ inline bool sameBits(const float* a, const float* b, size_t n) {
 // rounding, the subnormal flush, over blocks of a fixed size; input is noise(1) and noise(2).
 // The allpass steps run one channel after the other (scalar), or both at once in two double
 // lanes (lanes), as the effect's delay line steps them: the same bits, in fewer instructions.
+// The flush reads the float's bits, as the effect does (bits), or compares the magnitude as a
+// double (compare), the flush of the loop the older rows' targets were set against: the same
+// bits again, at about 2 ns more per frame.
 // Coefficients and gains are a tuned processor's, kept in members so that the compiler cannot
 // fold them: with GCC 12, Google Benchmark 1.7's DoNotOptimize(double&) drops the store that
 // initializes such a local, and a loop so "kept opaque" multiplies by whatever the stack held.
 class bareDelay {
  public:
   enum class stepping { scalar, lanes };
+  enum class flushing { bits, compare };
 
-  bareDelay(const larkspan::processor& p, size_t block, stepping steps = stepping::scalar)
+  bareDelay(const larkspan::processor& p, size_t block, stepping steps = stepping::scalar,
+            flushing flush = flushing::bits)
       : block_(block),
         steps_(steps),
+        flush_(flush),
         in0_(noise(1, block)),
         in1_(noise(2, block)),
         out0_(block),
@@ -67,7 +73,11 @@ class bareDelay {
   }
 
   [[gnu::noinline]] void run() {
-    steps_ == stepping::lanes ? runLanes() : runScalar();
+    if (steps_ == stepping::lanes) {
+      flush_ == flushing::bits ? runLanes<flushBits>() : runLanes<flushCompare>();
+    } else {
+      flush_ == flushing::bits ? runScalar<flushBits>() : runScalar<flushCompare>();
+    }
     benchmark::DoNotOptimize(out0_.data());
     benchmark::DoNotOptimize(out1_.data());
     benchmark::ClobberMemory();
@@ -81,9 +91,13 @@ class bareDelay {
   const float* out1() const { return out1_.data(); }
 
  private:
-  // The effect's own flush: the yardstick does the effect's work, no more.
-  static float flush(float v) { return larkspan::flushSubnormal(v); }
+  // The effect's own flush, and the compare of the older loop.
+  static float flushBits(float v) { return larkspan::flushSubnormal(v); }
+  static float flushCompare(float v) {
+    return v != 0 && std::abs(static_cast<double>(v)) < 0x1p-126 ? 0.0f : v;
+  }
 
+  template <float (*flush)(float)>
   void runScalar() {
     const double b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_, wet = wet_, dry = dry_;
     double d0l = d0l_, d1l = d1l_, d0r = d0r_, d1r = d1r_;
@@ -108,6 +122,7 @@ class bareDelay {
     pos_ = pos;
   }
 
+  template <float (*flush)(float)>
   void runLanes() {
     using lanes = double __attribute__((vector_size(16)));
     const lanes b0 = {b0_, b0_}, b1 = {b1_, b1_}, b2 = {b2_, b2_}, a1 = {a1_, a1_},
@@ -134,6 +149,7 @@ class bareDelay {
 
   size_t block_;
   stepping steps_;
+  flushing flush_;
   double b0_ = 0, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0, wet_ = 0, dry_ = 0;
   int64_t length_ = 0;
   std::vector<std::array<float, 2>> ring_;

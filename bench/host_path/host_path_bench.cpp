@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/common/alternating.h"
@@ -244,15 +246,25 @@ class hostBlocks {
   std::string error_;
 };
 
+// The bare loop a row's range(2) names, at `block` frames: 0 scalar with the effect's flush,
+// 1 stepping two lanes as the effect does, 2 scalar with the compare flush that the targets of
+// the earlier rounds were measured against.
+enum yardstick : int64_t { kScalar = 0, kLanes = 1, kScalarComparing = 2 };
+
+bareDelay yardstickLoop(int64_t which, size_t block) {
+  const auto processor = kestle::bench::tunedProcessor(kRate, kMaxBlock);
+  return bareDelay(*processor, block,
+                   which == kLanes ? bareDelay::stepping::lanes : bareDelay::stepping::scalar,
+                   which == kScalarComparing ? bareDelay::flushing::compare
+                                             : bareDelay::flushing::bits);
+}
+
 // range(0): block size; range(1): automation points per block on EACH of Dry Mix and Wet Mix;
-// range(2): the bare loop's stepping, 0 scalar, 1 two lanes as the effect steps. The bare loop
-// runs at the same block size, and first has to give the bundle's output bits while the blocks
-// carry no automation.
+// range(2): the bare loop (yardstickLoop). The bare loop runs at the same block size, and first
+// has to give the bundle's output bits while the blocks carry no automation.
 void BM_HostPath(benchmark::State& state) {
   const size_t block = static_cast<size_t>(state.range(0));
-  const bareDelay::stepping steps =
-      state.range(2) ? bareDelay::stepping::lanes : bareDelay::stepping::scalar;
-  bareDelay bare(*kestle::bench::tunedProcessor(kRate, kMaxBlock), block, steps);
+  bareDelay bare = yardstickLoop(state.range(2), block);
   hostBlocks host(bare);
   if (!host.error().empty()) {
     state.SkipWithError(host.error().c_str());
@@ -267,8 +279,8 @@ void BM_HostPath(benchmark::State& state) {
   kestle::bench::alternate(state, host, bare, blocks, block);
 }
 BENCHMARK(BM_HostPath)
-    ->ArgsProduct({{512}, {0, 8, 16}, {0, 1}})
-    ->ArgsProduct({{32, 8, 1}, {0}, {0, 1}})
+    ->ArgsProduct({{512}, {0, 8, 16}, {kScalar, kLanes, kScalarComparing}})
+    ->ArgsProduct({{32, 8, 1}, {0}, {kScalar, kLanes, kScalarComparing}})
     ->MinTime(0.1)
     ->Repetitions(15)
     ->ComputeStatistics("min", kestle::bench::fastest)
@@ -276,11 +288,12 @@ BENCHMARK(BM_HostPath)
     ->ReportAggregatesOnly(true);
 
 // The moving host over a module's first class, at range(0) frames with range(1) points on each
-// of Dry and Wet Mix; range(2) is always 0 (the scalar bare loop). The effect first has to give
-// the bare loop's output bits; the pass-through module, which copies its input, warms up instead.
+// of Dry and Wet Mix, against the scalar bare loop range(2) names (yardstickLoop). The effect
+// first has to give the bare loop's output bits; the pass-through module, which copies its input,
+// warms up instead.
 void movingHostPath(benchmark::State& state, loadedModule& module, bool computesTheDelay) {
   const size_t block = static_cast<size_t>(state.range(0));
-  bareDelay bare(*kestle::bench::tunedProcessor(kRate, kMaxBlock), block);
+  bareDelay bare = yardstickLoop(state.range(2), block);
   hostBlocks host(bare, hostShape::moving, module);
   if (!host.error().empty()) {
     state.SkipWithError(host.error().c_str());
@@ -298,9 +311,9 @@ void movingHostPath(benchmark::State& state, loadedModule& module, bool computes
   kestle::bench::alternate(state, host, bare, blocks, block);
 }
 
-void movingHostRows(benchmark::internal::Benchmark* b) {
-  b->ArgsProduct({{512}, {0, 8, 16}, {0}})
-      ->ArgsProduct({{32, 8, 1}, {0}, {0}})
+void movingHostRows(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> loops) {
+  b->ArgsProduct({{512}, {0, 8, 16}, loops})
+      ->ArgsProduct({{32, 8, 1}, {0}, loops})
       ->MinTime(0.1)
       ->Repetitions(15)
       ->ComputeStatistics("min", kestle::bench::fastest)
@@ -311,14 +324,18 @@ void movingHostRows(benchmark::internal::Benchmark* b) {
 void BM_MovingHostPath(benchmark::State& state) {
   movingHostPath(state, larkspanBundle(), true);
 }
-BENCHMARK(BM_MovingHostPath)->Apply(movingHostRows);
+BENCHMARK(BM_MovingHostPath)->Apply([](benchmark::internal::Benchmark* b) {
+  movingHostRows(b, {kScalar, kScalarComparing});
+});
 
 // Its fixed cost per block is the framework's own (the copy of a 1- or 32-frame block is a few
-// nanoseconds of it).
+// nanoseconds of it); only its time per block is reported.
 void BM_PassThroughPath(benchmark::State& state) {
   movingHostPath(state, passThroughBundle(), false);
 }
-BENCHMARK(BM_PassThroughPath)->Apply(movingHostRows);
+BENCHMARK(BM_PassThroughPath)->Apply([](benchmark::internal::Benchmark* b) {
+  movingHostRows(b, {kScalar});
+});
 
 // range(0): notes in each 512-frame block, range(1): 1 when listed in reverse offset order; the
 // blocks also carry 8 points on each of Dry and Wet Mix, so the notes are published chunk by
@@ -346,8 +363,11 @@ BENCHMARK(BM_CrowdedNotes)
 
 // The console report, then each host path's time over the bare loop's (the median over the
 // repetitions, with the smallest and the largest), and the host path's fixed cost per block next
-// to the bare loop's cost per frame, both medians of the same run. The targets hold against the
-// scalar bare loop; 1-frame blocks have none, their row shows the fixed cost bare.
+// to the bare loop's cost per frame, both medians of the same run, against each bare loop. The
+// ratio targets were set against the scalar loop with the compare flush; the same targets are
+// shown against the loop with the effect's flush, which measures the framework's cost alone.
+// 1-frame blocks have no ratio target: their row shows the fixed cost, and the moving host's
+// time per block is set against its own target.
 class ratioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -389,28 +409,43 @@ class ratioReporter : public benchmark::ConsoleReporter {
         {"512 frames, 16 points in all, 8 on each of Dry and Wet Mix", "BM_HostPath/512/8", 1.3},
         {"512 frames, 16 points on each of Dry and Wet Mix, 32 in all", "BM_HostPath/512/16", 1.5},
     };
-    for (const char* steps : {"/0", "/1"}) {
-      std::cout << (steps[1] == '0' ? "Steady host, against the scalar bare loop:\n"
-                                    : "Steady host, against the bare loop stepping two lanes:\n");
-      for (const Row& r : rows) print("host path", std::string(r.path) + steps, r.label, r.target);
+    const std::pair<const char*, const char*> loops[] = {
+        {"/0", "the scalar bare loop with the effect's flush"},
+        {"/1", "the bare loop stepping two lanes with the effect's flush"},
+        {"/2", "the scalar bare loop with the compare flush the targets were set against"},
+    };
+    for (const auto& [loop, name] : loops) {
+      std::cout << "Steady host, against " << name << ":\n";
+      for (const Row& r : rows) print("host path", std::string(r.path) + loop, r.label, r.target);
     }
     const Row moving[] = {
-        {"512 frames, no automation", "/512/0/0", 0.8},
-        {"32 frames, no automation", "/32/0/0", 1.05},
-        {"8 frames, no automation", "/8/0/0", 1.3},
-        {"1 frame, no automation", "/1/0/0", 0},
-        {"512 frames, 16 points in all, 8 on each of Dry and Wet Mix", "/512/8/0", 1.05},
-        {"512 frames, 16 points on each of Dry and Wet Mix, 32 in all", "/512/16/0", 1.15},
+        {"512 frames, no automation", "/512/0", 0.8},
+        {"32 frames, no automation", "/32/0", 1.05},
+        {"8 frames, no automation", "/8/0", 1.3},
+        {"1 frame, no automation", "/1/0", 0},
+        {"512 frames, 16 points in all, 8 on each of Dry and Wet Mix", "/512/8", 1.05},
+        {"512 frames, 16 points on each of Dry and Wet Mix, 32 in all", "/512/16", 1.15},
     };
-    std::cout << "Moving host (moving input pointers, playing context, empty event lists, "
-                 "output changes), against the scalar bare loop:\n";
-    for (const Row& r : moving) {
-      print("host path", std::string("BM_MovingHostPath") + r.path, r.label, r.target);
+    for (const auto& [loop, name] : {loops[0], loops[2]}) {
+      std::cout << "Moving host (moving input pointers, playing context, empty event lists, "
+                   "output changes), against "
+                << name << ":\n";
+      for (const Row& r : moving) {
+        print("host path", std::string("BM_MovingHostPath") + r.path + loop, r.label, r.target);
+      }
+    }
+    // The 1-frame target is a time per block: about twice a minimal delay's through the same host.
+    const std::string oneFrame = "BM_MovingHostPath/1/0/0";
+    if (counters_.count(oneFrame)) {
+      auto& c = counters_[oneFrame];
+      std::cout << "Moving host, 1 frame: " << c["measured_ns/block"]["median"]
+                << " ns per block in all (fastest " << c["measured_ns/block"]["min"]
+                << "); target about 30 ns\n";
     }
     std::cout << "The same host over the pass-through module (the framework without DSP), time "
                  "per block:\n";
     for (const Row& r : moving) {
-      const std::string path = std::string("BM_PassThroughPath") + r.path;
+      const std::string path = std::string("BM_PassThroughPath") + r.path + "/0";
       if (!counters_.count(path)) continue;
       auto& c = counters_[path];
       std::cout << "pass-through, " << r.label << ": " << c["measured_ns/block"]["median"]
