@@ -111,7 +111,10 @@ class movingHostBlock {
 
   // The records of the next block, carrying changes (may be null).
   Vst::ProcessData& next(Vst::IParameterChanges* changes) {
-    for (int c = 0; c < kChannels; ++c) inPointers_[c] = long_[c].data() + position_ % span_;
+    for (int c = 0; c < kChannels; ++c) inPointers_[c] = long_[c].data() + offset_;
+    // The span is whole blocks: a compare wraps it, as a host's ring does, without a division.
+    offset_ += block_;
+    if (offset_ == span_) offset_ = 0;
     context_.projectTimeSamples = position_;
     context_.projectTimeMusic = static_cast<double>(position_) / (kRate / 2);
     position_ += block_;
@@ -137,6 +140,7 @@ class movingHostBlock {
   kestle::hosting::EventList inEvents_{1}, outEvents_{64};
   kestle::hosting::ParameterChanges outChanges_{4, 8};
   Vst::ProcessData data_{};
+  int32_t offset_ = 0;
   int64_t position_ = 0;
 };
 
