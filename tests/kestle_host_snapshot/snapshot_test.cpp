@@ -4,6 +4,7 @@
 #include <png.h>
 #include <stdio.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -62,10 +63,12 @@ const Rgb kPanel{245, 245, 245}, kEdge{174, 174, 174}, kFace{254, 254, 254}, kIn
 class SnapshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // ctest runs the tests side by side: each has a folder of its own.
+    // ctest runs the tests side by side, and suites of several builds may run at once: each
+    // test of each process has a folder of its own.
     dir = fs::path(testing::TempDir()) /
           (std::string("kestle_host_snapshot_") +
-           testing::UnitTest::GetInstance()->current_test_info()->name());
+           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

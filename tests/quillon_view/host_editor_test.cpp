@@ -1,6 +1,8 @@
 // Quillon's editor through the built bundle on the simulated platform, opened and driven as a
 // host does: the host's own calls (createView, attached, onKeyDown, removed, release) and the
 // window's mouse and key events, with the gestures the host's component handler recorded.
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -231,7 +233,9 @@ TEST(QuillonView, AHostThatUnloadsAndReloadsTheModuleAttachesAgain) {
 
 TEST_F(HostEditorTest, ASecondLoadedCopyOfTheModuleHasASurfaceClassOfItsOwn) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(testing::TempDir()) / "quillon_view_copy";
+  // Suites of several builds may run at once.
+  const fs::path folder =
+      fs::path(testing::TempDir()) / ("quillon_view_copy_" + std::to_string(getpid()));
   const fs::path copy = folder / "Larkspan.vst3";
   fs::remove_all(folder);
   fs::create_directories(folder);
