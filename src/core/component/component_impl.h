@@ -173,8 +173,7 @@ class componentImpl final : public Component {
   void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data, int32_t n);
   void collectParameterChanges(process::Context& ctx, Steinberg::Vst::IParameterChanges* changes);
   void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);
-  void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,
-                    int32_t end);
+  // A group of changes at one sample, in a block that carries program changes.
   void applyGroup(const processResources& res, std::span<const process::ParameterChange> group);
   // A group that switches programs (program_group.cpp).
   void applyProgramGroup(const processResources& res,
