@@ -149,15 +149,4 @@ void componentImpl::applyGroup(const processResources& res,
   }
 }
 
-void componentImpl::applyControlChange(const processResources& res,
-                                       const process::ParameterChange& c) {
-  // The context's registry is the processor's, so one lookup serves both steps. A value that is
-  // not finite changes nothing and is not reported.
-  param::Parameter* p = findParameter(res, c.ParamID);
-  if (!p || !param::isFinite(c.Value)) return;
-  const double value = param::clamp01(c.Value);
-  p->SetNormalized(value);
-  if (automation) automation->AutomationParameterChanged(c.ParamID, value);
-}
-
 }  // namespace kestle::core
