@@ -223,6 +223,58 @@ TEST(ProcessChunks, TransportMovesWithTheChunkAndComesBack) {
   EXPECT_FALSE(in.rec->calls[3].transport.HasMusicalTime);
 }
 
+// A chunk's positions are worked out from its own block's transport: its tempo, its marks and its
+// position, block after block, whatever the blocks before carried.
+TEST(ProcessChunks, EachBlocksChunksMoveWithThatBlocksTransport) {
+  constexpr uint32_t kPlayingMusic = ProcessContext::kPlaying | ProcessContext::kTempoValid |
+                                     ProcessContext::kProjectTimeMusicValid |
+                                     ProcessContext::kContTimeValid;
+  const struct {
+    const char* name;
+    uint32_t state;
+    double tempo, music;
+    int64_t continuous;
+    // The second chunk's, which starts at 100.
+    double chunkMusic;
+    int64_t chunkContinuous;
+  } blocks[] = {
+      {"120 bpm", kPlayingMusic, 120, 8, 1000, 8 + 100.0 / 24000, 1100},
+      {"90 bpm", kPlayingMusic, 90, 2, 50, 2 + 100.0 / 32000, 150},
+      {"no tempo", kPlayingMusic & ~ProcessContext::kTempoValid, 90, 2, 50, 2, 150},
+      {"no continuous time", kPlayingMusic & ~ProcessContext::kContTimeValid, 60, 3, 0,
+       3 + 100.0 / 48000, 0},
+      {"stopped", kPlayingMusic & ~ProcessContext::kPlaying, 120, 5, 70, 5, 70},
+      {"120 bpm again", kPlayingMusic, 120, 8, 1000, 8 + 100.0 / 24000, 1100},
+  };
+  Instance in(48000, 512);
+  ProcessContext& host = in.block.context();
+  int64_t blockStart = 0;
+  for (const auto& b : blocks) {
+    host.state = b.state;
+    host.tempo = b.tempo;
+    host.projectTimeMusic = b.music;
+    host.continousTimeSamples = b.continuous;
+    in.changes.clear();
+    ASSERT_TRUE(in.changes.add(0, 100, 0.5));
+    const size_t first = in.rec->calls.size();
+    ASSERT_FALSE(in.run(200)) << b.name;
+    ASSERT_EQ(in.rec->calls.size(), first + 2) << b.name;
+    const process::TransportInfo& chunk = in.rec->calls[first + 1].transport;
+    const bool playing = (b.state & ProcessContext::kPlaying) != 0;
+    EXPECT_EQ(in.rec->calls[first].transport.ProjectTimeSamples, blockStart) << b.name;
+    EXPECT_EQ(chunk.ProjectTimeSamples, blockStart + (playing ? 100 : 0)) << b.name;
+    EXPECT_EQ(chunk.ProjectTimeMusic, b.chunkMusic) << b.name;
+    EXPECT_EQ(chunk.ContinuousTimeSamples, b.chunkContinuous) << b.name;
+    const process::TransportInfo& after = in.impl->processContext()->Transport;
+    EXPECT_EQ(after.ProjectTimeSamples, blockStart) << b.name;
+    EXPECT_EQ(after.ProjectTimeMusic, b.music) << b.name;
+    EXPECT_EQ(after.ContinuousTimeSamples,
+              (b.state & ProcessContext::kContTimeValid) ? b.continuous : 0)
+        << b.name;
+    blockStart += 200;
+  }
+}
+
 // Every field of the copied transport by name, flags as 0 or 1, but the position (the test host
 // moves it block by block).
 std::map<std::string, double> transportFields(const process::TransportInfo& t) {

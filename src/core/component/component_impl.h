@@ -173,13 +173,21 @@ class componentImpl final : public Component {
   void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data, int32_t n);
   void collectParameterChanges(process::Context& ctx, Steinberg::Vst::IParameterChanges* changes);
   void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);
-  void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,
-                    int32_t end);
+  // A group of changes at one sample, in a block that carries program changes.
   void applyGroup(const processResources& res, std::span<const process::ParameterChange> group);
   // A group that switches programs (program_group.cpp).
   void applyProgramGroup(const processResources& res,
                          std::span<const process::ParameterChange> group);
-  void applyControlChange(const processResources& res, const process::ParameterChange& c);
+  // A change of a control. The context's registry is the processor's, so one lookup serves both
+  // steps; a value that is not finite changes nothing and is not reported. Inline: every change
+  // of a block is applied here.
+  void applyControlChange(const processResources& res, const process::ParameterChange& c) {
+    param::Parameter* p = findParameter(res, c.ParamID);
+    if (!p || !param::isFinite(c.Value)) return;
+    const double value = param::clamp01(c.Value);
+    p->SetNormalized(value);
+    if (automation) automation->AutomationParameterChanged(c.ParamID, value);
+  }
   // The parameter a change of the block names, or null. Inline for IDs of the direct table:
   // every change of a block looks its parameter up.
   param::Parameter* findParameter(const processResources& res, uint32_t id) const {

@@ -1,8 +1,8 @@
 // Framework core: sample-accurate processing. A block with parameter changes is split at each
 // distinct change offset; the audio before an offset renders with the values in force, then the
 // changes at that offset apply, and each piece is one ProcessAudio call on the narrowed context.
-// A chunk moves the ranges of the context's channel entries in place; the block's own entries
-// are kept aside for the length of the block and put back at its end.
+// A chunk moves the ranges of the context's channel entries, its length and its transport in
+// place; the block's own are kept aside for the length of the block and put back at its end.
 #include <algorithm>
 #include <utility>
 
@@ -25,24 +25,45 @@ void cutChannels(const std::vector<process::Channel>& block, int32_t start, int3
   for (const process::Channel& c : block) *to++ = process::Channel(c.data() + start, length);
 }
 
-// The transport's positions, the fields a chunk moves.
-struct transportPosition {
-  int64_t samples, continuous;
-  double music;
-};
-
-// Moves a playing transport's positions to a chunk starting at start > 0 and answers where they
-// were.
-transportPosition advanceTransport(process::TransportInfo& t, double sampleRate, int32_t start) {
-  const transportPosition block{t.ProjectTimeSamples, t.ContinuousTimeSamples, t.ProjectTimeMusic};
-  t.ProjectTimeSamples += start;
-  if (t.HasContinuousTime) t.ContinuousTimeSamples += start;
-  if (t.HasMusicalTime) {
-    const double samplesPerBeat = t.GetSamplesPerBeat(sampleRate);
-    if (samplesPerBeat > 0) t.ProjectTimeMusic += start / samplesPerBeat;
-  }
-  return block;
+// Whether a change of the list is for the parameter.
+bool namesParameter(std::span<const process::ParameterChange> changes, uint32_t id) {
+  return std::any_of(changes.begin(), changes.end(),
+                     [id](const process::ParameterChange& c) { return c.ParamID == id; });
 }
+
+// A playing transport's positions for the chunks of a block: a chunk's are the block's moved on
+// by its start, worked out from the block's own, which come back at the block's end. What moves
+// and the samples per beat hold for the whole block, so they are found once for all its chunks.
+class chunkTransport {
+ public:
+  chunkTransport(const process::TransportInfo& t, double sampleRate)
+      : moves_(t.IsPlaying),
+        samples_(t.ProjectTimeSamples),
+        continuous_(t.ContinuousTimeSamples),
+        music_(t.ProjectTimeMusic),
+        samplesPerBeat_(t.HasMusicalTime ? t.GetSamplesPerBeat(sampleRate) : 0) {}
+
+  // Positions t for the chunk that starts at start. The first chunk keeps the block's.
+  void moveTo(process::TransportInfo& t, int32_t start) const {
+    if (!moves_ || start <= 0) return;
+    t.ProjectTimeSamples = samples_ + start;
+    if (t.HasContinuousTime) t.ContinuousTimeSamples = continuous_ + start;
+    if (samplesPerBeat_ > 0) t.ProjectTimeMusic = music_ + start / samplesPerBeat_;
+  }
+  // Puts the block's positions back.
+  void restore(process::TransportInfo& t) const {
+    if (!moves_) return;
+    t.ProjectTimeSamples = samples_;
+    t.ContinuousTimeSamples = continuous_;
+    t.ProjectTimeMusic = music_;
+  }
+
+ private:
+  bool moves_;
+  int64_t samples_, continuous_;
+  double music_;
+  double samplesPerBeat_;
+};
 
 }  // namespace
 
@@ -54,15 +75,32 @@ void componentImpl::processSampleAccurate(processResources& res,
   // The block's own channels, kept while the chunks rewrite the context's lists in place.
   res.blockInput.assign(ctx.Input.begin(), ctx.Input.end());
   res.blockOutput.assign(ctx.Output.begin(), ctx.Output.end());
+  const chunkTransport transport(ctx.Transport, ctx.SampleRate);
+  // Most blocks carry no program change: their changes then apply one by one, without the look
+  // at every group for a switch.
+  const bool programChanges = programs && namesParameter(changes, programs->list.ParameterID);
   int32_t pos = 0;
-  size_t j = 0;
-  while (j < changes.size()) {
-    const int32_t offset = changes[j].SampleOffset;
-    const int32_t boundary = std::min(length, offset);
+  for (size_t j = 0;;) {
+    // The audio up to the next change's sample, or to the block's end after the last change.
+    const int32_t boundary =
+        j < changes.size() ? std::min(length, changes[j].SampleOffset) : length;
+    // One chunk, [pos, boundary).
     if (pos < boundary) {
-      processChunk(res, data, pos, boundary);
+      ctx.SetNumSamples(boundary - pos);
+      cutChannels(res.blockInput, pos, boundary, ctx.Input);
+      cutChannels(res.blockOutput, pos, boundary, ctx.Output);
+      // Without notes in the block the input queue stays as the block left it: empty.
+      if (!res.notes.empty()) res.notes.publish(pos, boundary, ctx);
+      transport.moveTo(ctx.Transport, pos);
+      processor_->ProcessAudio(ctx);
+      if (data.outputEvents) {
+        sendOutputNotes(data.outputEvents, res.noteOutputBus, ctx, res.outputEvents, pos);
+      }
       pos = boundary;
     }
+    if (j == changes.size()) break;
+
+    const int32_t offset = changes[j].SampleOffset;
     size_t i = j + 1;
     while (i < changes.size() && changes[i].SampleOffset == offset) ++i;
     const std::span<const process::ParameterChange> group = changes.subspan(j, i - j);
@@ -73,39 +111,17 @@ void componentImpl::processSampleAccurate(processResources& res,
                         c.Value);
       }
     }
-    applyGroup(res, group);
+    if (programChanges) {
+      applyGroup(res, group);
+    } else {
+      for (const process::ParameterChange& c : group) applyControlChange(res, c);
+    }
     j = i;
   }
-  if (pos < length) processChunk(res, data, pos, length);
+  transport.restore(ctx.Transport);
+  ctx.SetNumSamples(length);
   std::copy(res.blockInput.begin(), res.blockInput.end(), ctx.Input.begin());
   std::copy(res.blockOutput.begin(), res.blockOutput.end(), ctx.Output.begin());
-}
-
-void componentImpl::processChunk(processResources& res, Steinberg::Vst::ProcessData& data,
-                                 int32_t start, int32_t end) {
-  process::Context& ctx = *res.ctx;
-  const int32_t blockLength = ctx.NumSamples();
-  ctx.SetNumSamples(end - start);
-  cutChannels(res.blockInput, start, end, ctx.Input);
-  cutChannels(res.blockOutput, start, end, ctx.Output);
-  // Without notes in the block the input queue stays as the block left it: empty.
-  if (!res.notes.empty()) res.notes.publish(start, end, ctx);
-  // The transport is saved only when it is about to move, and only what moves.
-  transportPosition blockPosition{};
-  const bool moves = start > 0 && ctx.Transport.IsPlaying;
-  if (moves) blockPosition = advanceTransport(ctx.Transport, ctx.SampleRate, start);
-
-  processor_->ProcessAudio(ctx);
-  if (data.outputEvents) {
-    sendOutputNotes(data.outputEvents, res.noteOutputBus, ctx, res.outputEvents, start);
-  }
-
-  if (moves) {
-    ctx.Transport.ProjectTimeSamples = blockPosition.samples;
-    ctx.Transport.ContinuousTimeSamples = blockPosition.continuous;
-    ctx.Transport.ProjectTimeMusic = blockPosition.music;
-  }
-  ctx.SetNumSamples(blockLength);
 }
 
 param::Parameter* componentImpl::findParameterBeyondDirect(const processResources& res,
@@ -123,24 +139,13 @@ param::Parameter* componentImpl::findParameterBeyondDirect(const processResource
 
 void componentImpl::applyGroup(const processResources& res,
                                std::span<const process::ParameterChange> group) {
-  if (programs && programs->switchesIn(group)) {
+  if (programs->switchesIn(group)) {
     applyProgramGroup(res, group);
     return;
   }
   for (const process::ParameterChange& c : group) {
-    if (programs && c.ParamID == programs->list.ParameterID) continue;
+    if (c.ParamID == programs->list.ParameterID) continue;
     applyControlChange(res, c);
-  }
-}
-
-void componentImpl::applyControlChange(const processResources& res,
-                                       const process::ParameterChange& c) {
-  // The context's registry is the processor's, so one lookup serves both steps.
-  param::Parameter* p = findParameter(res, c.ParamID);
-  if (!p) return;
-  p->SetNormalized(c.Value);
-  if (automation && param::isFinite(c.Value)) {
-    automation->AutomationParameterChanged(c.ParamID, param::clamp01(c.Value));
   }
 }
 

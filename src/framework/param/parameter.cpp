@@ -1,23 +1,12 @@
 // Parameter value storage and the normalized/plain/text conversions (framework layer).
 #include "framework/param/parameter.h"
 
-#include <bit>
 #include <cmath>
 
 #include "framework/param/text.h"
 #include "support/format.h"
 
 namespace kestle::param {
-
-bool isFinite(double x) {
-  return std::isfinite(x);
-}
-
-double clamp01(double x) {
-  if (x < 0) return 0;
-  if (x > 1) return 1;
-  return x;
-}
 
 void Smoother::SetTarget(double plain) {
   if (!isFinite(plain)) return;
@@ -31,13 +20,6 @@ void Smoother::SetTarget(double plain) {
 
 double Parameter::GetPlain() const {
   return Denormalize(GetNormalized());
-}
-
-void Parameter::SetNormalized(double normalized) {
-  if (!isFinite(normalized)) return;
-  double x = clamp01(normalized);
-  value_.store(std::bit_cast<uint64_t>(x), std::memory_order_release);
-  if (Smoother* s = smoother_.load(std::memory_order_acquire)) s->SetTarget(Denormalize(x));
 }
 
 void Parameter::SetPlain(double plain) {

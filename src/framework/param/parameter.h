@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,10 +27,17 @@ inline constexpr uint32_t kIsProgramChange = 0x8000;
 // Below this factor the logarithmic mapping is indistinguishable from the linear one.
 inline constexpr double kLogarithmicEpsilon = 2.220446049250313e-16;
 
-// False for NaN and both infinities.
-bool isFinite(double x);
+// False for NaN and both infinities. Inline, as is clamp01: the block path tests every
+// automation point with them.
+inline bool isFinite(double x) {
+  return std::isfinite(x);
+}
 // x limited to [0, 1].
-double clamp01(double x);
+inline double clamp01(double x) {
+  if (x < 0) return 0;
+  if (x > 1) return 1;
+  return x;
+}
 
 using FormatFunc = std::function<std::string(double plain)>;
 using ParseFunc = std::function<Result<double>(std::string_view text)>;
@@ -78,8 +86,14 @@ class Parameter {
   }
   double GetPlain() const;
   // Any thread, lock-free; the last writer wins. Non-finite values are ignored, others clamped
-  // to [0, 1]; an attached smoother receives the plain value.
-  void SetNormalized(double normalized);
+  // to [0, 1]; an attached smoother receives the plain value. Inline: the block path sets one
+  // for every automation point.
+  void SetNormalized(double normalized) {
+    if (!isFinite(normalized)) return;
+    const double x = clamp01(normalized);
+    value_.store(std::bit_cast<uint64_t>(x), std::memory_order_release);
+    if (Smoother* s = smoother_.load(std::memory_order_acquire)) s->SetTarget(Denormalize(x));
+  }
   void SetPlain(double plain);
 
   // Pure conversions; any thread.

@@ -19,8 +19,7 @@ std::unique_ptr<Context> NewContext(int32_t maxBlockSize, std::shared_ptr<param:
   return std::unique_ptr<Context>(new Context(maxBlockSize, std::move(params)));
 }
 
-int32_t Context::NumSamples() const {
-  if (hasNumSamples_) return numSamples_;
+int32_t Context::channelLength() const {
   if (!Input.empty() && !Input[0].empty()) return static_cast<int32_t>(Input[0].size());
   if (!Output.empty()) return static_cast<int32_t>(Output[0].size());
   return 0;

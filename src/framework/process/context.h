@@ -45,7 +45,7 @@ class Context {
   }
   // The explicit length once set; before that the length of the first input channel, or of the
   // first output channel when there is no non-empty first input channel, or 0. Audio thread.
-  int32_t NumSamples() const;
+  int32_t NumSamples() const { return hasNumSamples_ ? numSamples_ : channelLength(); }
   // Zeroes every output channel over its whole length. Audio thread.
   void Clear();
 
@@ -109,6 +109,8 @@ class Context {
 
   int32_t numSamples_ = 0;
   bool hasNumSamples_ = false;
+  // NumSamples before a length was set.
+  int32_t channelLength() const;
   std::shared_ptr<param::Registry> params_;
   std::vector<ParameterChange> paramChanges_;  // fixed length: the area's capacity
   std::vector<ParameterChange> sortScratch_;   // same length, for the stable sort
