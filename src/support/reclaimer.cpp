@@ -52,6 +52,11 @@ size_t Reclaimer::takeStripe() noexcept {
   return stripe;
 }
 #else
+#if defined(__ELF__)
+[[gnu::tls_model("initial-exec")]]
+#endif
+constinit thread_local detail::reclaimerThread detail::thisReclaimerThread{};
+
 size_t Reclaimer::takeStripe() noexcept {
   const size_t stripe = nextStripe.fetch_add(1, std::memory_order_relaxed) % kStripes;
   detail::thisReclaimerThread.stripe = static_cast<uint32_t>(stripe + 1);

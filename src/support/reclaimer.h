@@ -186,7 +186,8 @@ class Reclaimer {
 namespace detail {
 // What a thread's sections need of it. Initial-exec on ELF: a fixed offset from the thread
 // pointer, no call; a module the host loads later takes these bytes from the loader's spare
-// static room. Constant-initialised, so no access needs a guard or an initialisation call.
+// static room. Declared constinit, so no access needs a guard or an initialisation call; one
+// definition (reclaimer.cpp), an ordinary symbol that never ties the module to the process.
 struct reclaimerThread {
   Reclaimer::Section* innermost = nullptr;
   // One more than the thread's stripe; 0 until its first section.
@@ -195,7 +196,7 @@ struct reclaimerThread {
 #if defined(__ELF__)
 [[gnu::tls_model("initial-exec")]]
 #endif
-inline constinit thread_local reclaimerThread thisReclaimerThread{};
+extern constinit thread_local reclaimerThread thisReclaimerThread;
 }  // namespace detail
 
 inline Reclaimer::Section* Reclaimer::innermost() noexcept {
