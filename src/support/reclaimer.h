@@ -77,7 +77,7 @@ class Reclaimer {
   // own.
   static constexpr std::chrono::milliseconds kPatience{50};
 
-  // Counters per slot: more than the audio threads of most hosts, so that each has its own.
+  // Counters per slot: enough for the threads that read in most hosts to count apart.
   static constexpr size_t kStripes = 16;
 
   Reclaimer() = default;
