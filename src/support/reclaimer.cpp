@@ -1,5 +1,5 @@
-// Support: the reclaimer's sections and its writer side. Why it is safe and why grace periods
-// end under load: reclaimer.h.
+// Support: the reclaimer's writer side and what its sections do rarely. Why it is safe and why
+// grace periods end under load: reclaimer.h.
 #include "support/reclaimer.h"
 
 #include <thread>
@@ -12,57 +12,59 @@ namespace kestle {
 
 namespace {
 
-// The innermost section the thread has not ended yet, in storage that no section allocates or
-// takes the loader's lock for, not even a thread's first.
+// Stripes are handed out in turn, so the first kStripes threads that read count apart.
+std::atomic<uint32_t> nextStripe{0};
+
 #if defined(__APPLE__)
 // Mach-O sets a thread's thread_local storage up with malloc at its first use; a pthread key's
-// slot is part of the thread.
-pthread_key_t sectionKey() {
-  static const pthread_key_t key = [] {
-    pthread_key_t k{};
-    pthread_key_create(&k, nullptr);
-    return k;
-  }();
-  return key;
-}
-Reclaimer::Section* innermost() {
-  return static_cast<Reclaimer::Section*>(pthread_getspecific(sectionKey()));
-}
-void setInnermost(Reclaimer::Section* s) {
-  pthread_setspecific(sectionKey(), s);
-}
-#else
-// Initial-exec on ELF: a fixed offset in the thread's block. A module the host loads later
-// takes those 8 bytes from the loader's spare static room.
-#if defined(__ELF__)
-[[gnu::tls_model("initial-exec")]]
-#endif
-thread_local Reclaimer::Section* innermostSection = nullptr;
-Reclaimer::Section* innermost() {
-  return innermostSection;
-}
-void setInnermost(Reclaimer::Section* s) {
-  innermostSection = s;
+// slot is part of the thread. One key for the innermost section, one for the stripe + 1.
+struct sectionKeys {
+  pthread_key_t innermost{};
+  pthread_key_t stripe{};
+  sectionKeys() {
+    pthread_key_create(&innermost, nullptr);
+    pthread_key_create(&stripe, nullptr);
+  }
+};
+const sectionKeys& keys() {
+  static const sectionKeys k;
+  return k;
 }
 #endif
 
 }  // namespace
 
-Reclaimer::Section::Section(const Reclaimer& r) noexcept
-    : owner_(&r),
-      count_(&r.readers_[r.epoch_.load(std::memory_order_seq_cst) & 1].n),
-      outer_(innermost()) {
-  count_->fetch_add(1, std::memory_order_seq_cst);
-  setInnermost(this);
+#if defined(__APPLE__)
+Reclaimer::Section* Reclaimer::innermost() noexcept {
+  return static_cast<Section*>(pthread_getspecific(keys().innermost));
 }
+void Reclaimer::setInnermost(Section* s) noexcept {
+  pthread_setspecific(keys().innermost, s);
+}
+size_t Reclaimer::stripeOfThisThread() noexcept {
+  const auto stripe = reinterpret_cast<uintptr_t>(pthread_getspecific(keys().stripe));
+  if (stripe == 0) return takeStripe();
+  return stripe - 1;
+}
+size_t Reclaimer::takeStripe() noexcept {
+  const size_t stripe = nextStripe.fetch_add(1, std::memory_order_relaxed) % kStripes;
+  pthread_setspecific(keys().stripe, reinterpret_cast<void*>(stripe + 1));
+  return stripe;
+}
+#else
+#if defined(__ELF__)
+[[gnu::tls_model("initial-exec")]]
+#endif
+constinit thread_local detail::reclaimerThread detail::thisReclaimerThread{};
 
-Reclaimer::Section::~Section() {
-  count_->fetch_sub(1, std::memory_order_release);
-  if (innermost() == this) {
-    setInnermost(outer_);
-    return;
-  }
-  // Ended out of order (held by something other than the stack): unlink it where it is.
+size_t Reclaimer::takeStripe() noexcept {
+  const size_t stripe = nextStripe.fetch_add(1, std::memory_order_relaxed) % kStripes;
+  detail::thisReclaimerThread.stripe = static_cast<uint32_t>(stripe + 1);
+  return stripe;
+}
+#endif
+
+void Reclaimer::Section::unlinkOutOfOrder() noexcept {
   for (Section* s = innermost(); s; s = s->outer_) {
     if (s->outer_ == this) {
       s->outer_ = outer_;
@@ -84,13 +86,20 @@ void Reclaimer::retire(std::shared_ptr<const void> object) {
   retired_.push_back(retiredObject{std::move(object)});
 }
 
+bool Reclaimer::slotEmpty(size_t k) const {
+  for (const stripe& s : stripes_) {
+    if (s.count[k].load(std::memory_order_seq_cst) != 0) return false;
+  }
+  return true;
+}
+
 void Reclaimer::pass(std::vector<retiredObject>& free) {
   if (retired_.empty()) return;
   const uint64_t epoch = epoch_.load(std::memory_order_seq_cst);
   const uint8_t oldSlot = static_cast<uint8_t>(1u << ((epoch + 1) & 1));
   uint8_t clear = 0;
-  for (size_t k = 0; k < readers_.size(); ++k) {
-    if (readers_[k].n.load(std::memory_order_seq_cst) == 0) clear |= static_cast<uint8_t>(1 << k);
+  for (size_t k = 0; k < 2; ++k) {
+    if (slotEmpty(k)) clear |= static_cast<uint8_t>(1 << k);
   }
   size_t kept = 0;
   for (retiredObject& r : retired_) {

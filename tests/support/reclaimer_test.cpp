@@ -104,6 +104,33 @@ TEST(Reclaimer, ReadersRenewingInTurnsDoNotHoldOffTheGracePeriod) {
   EXPECT_FALSE(r.inSectionOnThisThread());
 }
 
+// Threads count their sections apart; more threads than there are counters share them. A
+// section on any one of them keeps the object until it ends, and the last one to end lets it go.
+TEST(Reclaimer, EveryThreadsSectionHoldsTheObjectUntilItEnds) {
+  constexpr int kThreads = 2 * static_cast<int>(Reclaimer::kStripes) + 3;
+  Reclaimer r;
+  std::atomic<int> deaths{0};
+  std::atomic<int> inside{0};
+  std::atomic<int> released{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < kThreads; ++t) {
+    readers.emplace_back([&, t] {
+      Reclaimer::Section s(r);
+      inside.fetch_add(1);
+      while (released.load() <= t) std::this_thread::yield();
+    });
+    while (inside.load() <= t) std::this_thread::yield();
+  }
+  r.retire(std::make_unique<tracked>(&deaths));
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(r.reclaim(), 1u) << "freed while the section of thread " << t << " runs";
+    released.store(t + 1);
+    readers[t].join();
+  }
+  EXPECT_EQ(r.reclaim(), 0u);
+  EXPECT_EQ(deaths, 1);
+}
+
 // A destructor that retires into the same reclaimer runs outside its lock.
 TEST(Reclaimer, ADestructorMayRetireAgain) {
   Reclaimer r;

@@ -8,8 +8,13 @@
 namespace kestle::abi {
 
 // True when obj has an interface table whose entry at `slot` is set. Slot numbers count from
-// queryInterface (0), as the interface tables of the VST 3 API do.
-bool usable(const void* obj, size_t slot);
+// queryInterface (0), as the interface tables of the VST 3 API do. Inline: the block path checks
+// a slot before every host call it makes, points and events included.
+inline bool usable(const void* obj, size_t slot) {
+  if (obj == nullptr) return false;
+  const void* const* table = *static_cast<const void* const* const*>(obj);
+  return table != nullptr && table[slot] != nullptr;
+}
 
 }  // namespace kestle::abi
 
