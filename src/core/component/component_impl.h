@@ -66,10 +66,15 @@ struct processResources {
   static constexpr uint64_t kNoHostContext = uint64_t{1} << 32;
   static constexpr uint64_t kNoBlockYet = kNoHostContext + 1;
   uint64_t transportState = kNoBlockYet;
-  // How many host buses of each direction the context's channel lists were mapped from, so that
-  // a block whose buses map the same way only stores its channel pointers (process_block.cpp).
-  // Audio thread.
-  size_t mappedInputs = 0, mappedOutputs = 0;
+  // Per direction, how the context's channel list was last mapped, so that a block whose buses
+  // map the same way only stores its channel pointers (process_block.cpp).
+  struct mappedDirection {
+    // The direction's bus views, counted at setup: a block compares the host's count with it.
+    size_t views = 0;
+    // Host buses the last mapping walked. Audio thread.
+    size_t walked = 0;
+  };
+  mappedDirection mappedInputs, mappedOutputs;
   // Whether the last mapping mapped every bus it was given, and whether the block after it ran
   // to its end (a failure may leave chunk lists in the context).
   bool mappingComplete = false;
@@ -171,6 +176,8 @@ class componentImpl final : public Component {
   // The block path (process_block.cpp, process_chunks.cpp); audio thread.
   // Maps the host's channels onto the buses for a block of n samples, afresh.
   void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data, int32_t n);
+  // The host's count-long input note list into res.notes; the notes without room are counted.
+  void collectInputNotes(processResources& res, Steinberg::Vst::IEventList* list, int32_t count);
   void collectParameterChanges(process::Context& ctx, Steinberg::Vst::IParameterChanges* changes);
   void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);
   void processChunk(processResources& res, Steinberg::Vst::ProcessData& data, int32_t start,
@@ -189,7 +196,9 @@ class componentImpl final : public Component {
   }
   param::Parameter* findParameterBeyondDirect(const processResources& res, uint32_t id) const;
 
-  void observeHostCall(std::string_view method, std::array<int64_t, 3> ints, double value);
+  // Cold: only a test's processor observes, and the reports' records are built on this path.
+  [[gnu::cold]] void observeHostCall(std::string_view method, std::array<int64_t, 3> ints,
+                                     double value);
 
   std::unique_ptr<plugin::Processor> processor_;
   plugin::HostCallObserver* hostCallObserver = nullptr;

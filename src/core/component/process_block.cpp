@@ -135,9 +135,8 @@ bool mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process:
 }
 
 // How many host buses mapDirection walks: the host's count, at most one per view.
-size_t busesWalked(AudioBusBuffers* host, int32_t hostCount,
-                   const std::vector<process::BusBuffers>& views) {
-  return hostCount <= 0 || !host ? 0 : std::min(static_cast<size_t>(hostCount), views.size());
+size_t busesWalked(const AudioBusBuffers* host, int32_t hostCount, size_t views) {
+  return hostCount <= 0 || !host ? 0 : std::min(static_cast<size_t>(hostCount), views);
 }
 
 // Stores this block's channel pointers and length into the list the last block mapped, when the
@@ -147,13 +146,14 @@ size_t busesWalked(AudioBusBuffers* host, int32_t hostCount,
 // stores, not a mapping. False otherwise, with the list's entries in any state. Inlined into the
 // block's path, which makes it for both directions on every block.
 [[gnu::always_inline]] inline bool storeChannels(AudioBusBuffers* host, int32_t hostCount,
-                                                 size_t mapped,
+                                                 const processResources::mappedDirection& mapped,
                                                  const std::vector<process::BusBuffers>& views,
                                                  std::vector<process::Channel>& list, int32_t n) {
-  if (busesWalked(host, hostCount, views) != mapped) return false;
+  const size_t walked = busesWalked(host, hostCount, mapped.views);
+  if (walked != mapped.walked) return false;
   process::Channel* entry = list.data();
   const process::BusBuffers* view = views.data();
-  for (AudioBusBuffers* bus = host; bus != host + mapped; ++bus, ++view) {
+  for (AudioBusBuffers* bus = host; bus != host + walked; ++bus, ++view) {
     const int32_t channels = bus->numChannels;
     if (channels != view->BusInfo.ChannelCount || !view->BusInfo.Active()) return false;
     float* const* pointers = abi::getChannelBuffers32(bus);
@@ -173,8 +173,8 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   if (!processing.load(std::memory_order_seq_cst)) return Error();
   // Sequentially consistent, after the entry's reading began: see Reclaimer.
   processResources* res = processCtx.load(std::memory_order_seq_cst);
+  // Resources come only from a setup, which needs the processor: with them there is one.
   if (!res) return errNoProcessConfig;
-  if (!processor_) return ErrNoProcessor;
   reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
   if (data->symbolicSampleSize != Steinberg::Vst::kSample32) return errSampleSize;
 
@@ -193,12 +193,9 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
                      ctx.Output, n)) {
     mapBuffers(*res, *data, n);
   }
-  // Nothing to collect, and nothing left from the block before to drop.
-  if (data->inputEvents || !res->notes.empty()) {
-    if (const size_t dropped = res->notes.collect(data->inputEvents, cEvent)) {
-      droppedInputEvents.fetch_add(dropped, std::memory_order_relaxed);
-    }
-  }
+  const int32_t events = data->inputEvents ? abi::getEventCount(data->inputEvents) : 0;
+  // Nothing to collect, and nothing left from the block before to drop: a look at the count.
+  if (events > 0 || !res->notes.empty()) collectInputNotes(*res, data->inputEvents, events);
   collectParameterChanges(ctx, data->inputParameterChanges);
   if (programs) programs->applyPending(ctx.GetParameterChanges());
   // However the block ends: a main thread lands a held selection only between blocks.
@@ -239,9 +236,16 @@ void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::Proc
       mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input, n);
   const bool outputs =
       mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
-  res.mappedInputs = busesWalked(data.inputs, data.numInputs, ctx.Buses->InputBuses);
-  res.mappedOutputs = busesWalked(data.outputs, data.numOutputs, ctx.Buses->OutputBuses);
+  res.mappedInputs.walked = busesWalked(data.inputs, data.numInputs, res.mappedInputs.views);
+  res.mappedOutputs.walked = busesWalked(data.outputs, data.numOutputs, res.mappedOutputs.views);
   res.mappingComplete = inputs && outputs;
+}
+
+void componentImpl::collectInputNotes(processResources& res, Steinberg::Vst::IEventList* list,
+                                      int32_t count) {
+  if (const size_t dropped = res.notes.collect(list, count, cEvent)) {
+    droppedInputEvents.fetch_add(dropped, std::memory_order_relaxed);
+  }
 }
 
 void componentImpl::collectParameterChanges(process::Context& ctx,
