@@ -174,6 +174,7 @@ class componentImpl final : public Component {
   Result<Steinberg::Vst::ParameterInfo> parameterInfo(int32_t index);
 
   // The block path (process_block.cpp, process_chunks.cpp); audio thread.
+  [[gnu::cold]] void reportProcessCall(const Steinberg::Vst::ProcessData& data);
   // Maps the host's channels onto the buses for a block of n samples, afresh.
   void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data, int32_t n);
   // The host's count-long input note list into res.notes; the notes without room are counted.

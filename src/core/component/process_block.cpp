@@ -19,8 +19,9 @@ using Steinberg::Vst::ProcessContext;
 // Every field is written, a value only when its mark is set and 0 otherwise. Field by field
 // rather than zeroing the record first: that bulk clear cost more than the rest of the copy. Each
 // value follows its own mark, which keeps few values live at once: deriving every mark first
-// spilled them to the stack.
-void copyTransport(const ProcessContext& h, process::TransportInfo& t) {
+// spilled them to the stack. Out of line: the marks seldom change, and inlined into the block's
+// path it took registers from it.
+[[gnu::noinline]] void copyTransport(const ProcessContext& h, process::TransportInfo& t) {
   const uint32_t state = h.state;
   t.IsPlaying = (state & ProcessContext::kPlaying) != 0;
   t.IsCycling = (state & ProcessContext::kCycleActive) != 0;
@@ -175,7 +176,7 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   processResources* res = processCtx.load(std::memory_order_seq_cst);
   // Resources come only from a setup, which needs the processor: with them there is one.
   if (!res) return errNoProcessConfig;
-  reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
+  if (hostCallObserver) reportProcessCall(*data);
   if (data->symbolicSampleSize != Steinberg::Vst::kSample32) return errSampleSize;
 
   process::Context& ctx = *res->ctx;
@@ -220,6 +221,10 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   // Only a block that ran to its end leaves the context's lists as it mapped them.
   res->mappingReusable = res->mappingComplete;
   return Error();
+}
+
+void componentImpl::reportProcessCall(const Steinberg::Vst::ProcessData& data) {
+  reportHostCall("IAudioProcessor.process", {data.numSamples, data.numInputs, data.numOutputs});
 }
 
 void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data,
