@@ -66,12 +66,14 @@ struct processResources {
   static constexpr uint64_t kNoHostContext = uint64_t{1} << 32;
   static constexpr uint64_t kNoBlockYet = kNoHostContext + 1;
   uint64_t transportState = kNoBlockYet;
-  // Per direction, how the context's channel list was last mapped, so that a block whose buses
-  // map the same way only stores its channel pointers (process_block.cpp).
+  // Per direction, what the host gave at the last mapping, so that a block whose buses map the
+  // same way only stores its channel pointers (process_block.cpp). Audio thread.
   struct mappedDirection {
-    // The direction's bus views, counted at setup: a block compares the host's count with it.
-    size_t views = 0;
-    // Host buses the last mapping walked. Audio thread.
+    // The host's bus count and whether it gave a bus array: while both stay, a mapping walks
+    // the same buses.
+    int32_t hostCount = 0;
+    bool hostArray = false;
+    // The host buses the mapping walked: the host's count, at most one per bus view.
     size_t walked = 0;
   };
   mappedDirection mappedInputs, mappedOutputs;

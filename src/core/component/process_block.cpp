@@ -136,25 +136,27 @@ bool mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process:
 }
 
 // How many host buses mapDirection walks: the host's count, at most one per view.
-size_t busesWalked(const AudioBusBuffers* host, int32_t hostCount, size_t views) {
-  return hostCount <= 0 || !host ? 0 : std::min(static_cast<size_t>(hostCount), views);
+size_t busesWalked(const AudioBusBuffers* host, int32_t hostCount,
+                   const std::vector<process::BusBuffers>& views) {
+  return hostCount <= 0 || !host ? 0 : std::min(static_cast<size_t>(hostCount), views.size());
 }
 
 // Stores this block's channel pointers and length into the list the last block mapped, when the
-// host's buses map as they did then: as many of them, each active, with the bus's channel count
-// and no null pointer. The list then keeps its length and the bus views, parts of it, stand: a
-// host that reads through a long buffer moves its pointers every block, and that should cost the
-// stores, not a mapping. False otherwise, with the list's entries in any state. Inlined into the
+// host gives its buses as it did then (as many, in an array or none) and they map as they did:
+// each active, with the bus's channel count and no null pointer. The list then keeps its length
+// and the bus views, parts of it, stand: a host that reads through a long buffer moves its
+// pointers every block, and that should cost the stores, not a mapping. False otherwise, with the list's entries in any state. Inlined into the
 // block's path, which makes it for both directions on every block.
 [[gnu::always_inline]] inline bool storeChannels(AudioBusBuffers* host, int32_t hostCount,
                                                  const processResources::mappedDirection& mapped,
                                                  const std::vector<process::BusBuffers>& views,
                                                  std::vector<process::Channel>& list, int32_t n) {
-  const size_t walked = busesWalked(host, hostCount, mapped.views);
-  if (walked != mapped.walked) return false;
+  if (hostCount != mapped.hostCount || (host != nullptr) != mapped.hostArray) return false;
   process::Channel* entry = list.data();
   const process::BusBuffers* view = views.data();
-  for (AudioBusBuffers* bus = host; bus != host + walked; ++bus, ++view) {
+  // Read once: the entries' stores could alias the record's fields.
+  AudioBusBuffers* const end = host + mapped.walked;
+  for (AudioBusBuffers* bus = host; bus != end; ++bus, ++view) {
     const int32_t channels = bus->numChannels;
     if (channels != view->BusInfo.ChannelCount || !view->BusInfo.Active()) return false;
     float* const* pointers = abi::getChannelBuffers32(bus);
@@ -241,8 +243,10 @@ void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::Proc
       mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input, n);
   const bool outputs =
       mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
-  res.mappedInputs.walked = busesWalked(data.inputs, data.numInputs, res.mappedInputs.views);
-  res.mappedOutputs.walked = busesWalked(data.outputs, data.numOutputs, res.mappedOutputs.views);
+  res.mappedInputs = {data.numInputs, data.inputs != nullptr,
+                      busesWalked(data.inputs, data.numInputs, ctx.Buses->InputBuses)};
+  res.mappedOutputs = {data.numOutputs, data.outputs != nullptr,
+                       busesWalked(data.outputs, data.numOutputs, ctx.Buses->OutputBuses)};
   res.mappingComplete = inputs && outputs;
 }
 

@@ -64,8 +64,6 @@ std::unique_ptr<processResources> newResources(int32_t maxBlockSize,
   size_t inputs = 0, outputs = 0;
   ctx.Buses->InputBuses = busViews(*config, bus::Direction::Input, inputs);
   ctx.Buses->OutputBuses = busViews(*config, bus::Direction::Output, outputs);
-  res->mappedInputs.views = ctx.Buses->InputBuses.size();
-  res->mappedOutputs.views = ctx.Buses->OutputBuses.size();
   // Every list a block fills gets its full capacity now, so the views into it never move.
   ctx.Input.reserve(inputs);
   ctx.Output.reserve(outputs);
