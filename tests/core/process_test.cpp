@@ -440,7 +440,17 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
   Steinberg::Vst::AudioBusBuffers otherBus = outputs[0];
   // The host's output bus followed by one the instance does not have.
   std::array<Steinberg::Vst::AudioBusBuffers, 2> twoBuses{outputs[0], outputs[0]};
-  enum Change { none, rightInPlace, newArray, newBusRecord, shorter, noBuses, extraBus, noInputs };
+  enum Change {
+    none,
+    rightInPlace,
+    newArray,
+    newBusRecord,
+    shorter,
+    noBuses,
+    noBusArray,
+    extraBus,
+    noInputs
+  };
   struct Case {
     const char* name;
     Change change;
@@ -456,6 +466,7 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
       {"another bus record", newBusRecord, other[0].data(), other[1].data(), 32},
       {"a shorter block", shorter, in.block.output(0), in.block.output(1), 16},
       {"no output buses", noBuses, nullptr, nullptr, 32},
+      {"an output bus count without a bus array", noBusArray, nullptr, nullptr, 32},
       {"a second output bus beyond the instance's", extraBus, in.block.output(0),
        in.block.output(1), 32},
       {"no input buses", noInputs, in.block.output(0), in.block.output(1), 32, 0},
@@ -470,6 +481,7 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
       data.outputs = &otherBus;
     }
     if (c.change == noBuses) data.numOutputs = 0;
+    if (c.change == noBusArray) data.outputs = nullptr;
     if (c.change == extraBus) {
       data.outputs = twoBuses.data();
       data.numOutputs = 2;
