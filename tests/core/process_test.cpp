@@ -765,6 +765,18 @@ TEST(ProcessFailure, ACaughtFailureAnswersFalseAndSilencesTheMappedOutputs) {
   EXPECT_EQ(in.chunks(), (Chunks{{20, 0.5}, {44, 0.25}}));
   EXPECT_EQ(in.rec->calls[1].outputs, 2u);
   EXPECT_EQ(in.rec->calls[1].output0, in.block.output(0) + 20);
+  // A failure in a chunk, then a block without changes: it sees the whole block's channels.
+  in.rec->calls.clear();
+  in.rec->throwIn = 2;
+  EXPECT_EQ(BridgeAudioProcess(h, &in.block.data(64, &in.changes)), 1);
+  in.rec->throwIn = 0;
+  in.rec->calls.clear();
+  EXPECT_EQ(BridgeAudioProcess(h, &in.block.data(64)), 0);
+  ASSERT_EQ(in.rec->calls.size(), 1u);
+  EXPECT_EQ(in.rec->calls[0].output0, in.block.output(0));
+  EXPECT_EQ(in.rec->calls[0].busOutput0, in.block.output(0));
+  EXPECT_EQ(in.rec->calls[0].output0Length, 64u);
+  EXPECT_EQ(in.rec->calls[0].busOutput0Length, 64u);
   unregisterComponent(h);
 }
 

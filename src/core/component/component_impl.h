@@ -77,10 +77,9 @@ struct processResources {
     size_t walked = 0;
   };
   mappedDirection mappedInputs, mappedOutputs;
-  // Whether the last mapping mapped every bus it was given, and whether the block after it ran
-  // to its end (a failure may leave chunk lists in the context).
+  // Whether the last mapping mapped every bus it was given: only then do the lists hold an entry
+  // for every channel a block with the same shape stores. Audio thread.
   bool mappingComplete = false;
-  bool mappingReusable = false;
 };
 
 class componentImpl final : public Component {

@@ -186,10 +186,9 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   const int32_t n = std::max(data->numSamples, 0);
   ctx.SetNumSamples(n);
   updateTransport(data->processContext, ctx.Transport, res->transportState);
-  // Cleared while the block runs: a block that fails leaves the lists for the next to map.
-  const bool reusable = res->mappingReusable;
-  res->mappingReusable = false;
-  if (!reusable ||
+  // A block that failed in a chunk left that chunk's ranges in the entries; the stores rewrite
+  // every entry, so only an incomplete mapping is made afresh.
+  if (!res->mappingComplete ||
       !storeChannels(data->inputs, data->numInputs, res->mappedInputs, ctx.Buses->InputBuses,
                      ctx.Input, n) ||
       !storeChannels(data->outputs, data->numOutputs, res->mappedOutputs, ctx.Buses->OutputBuses,
@@ -220,8 +219,6 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
       sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
     }
   }
-  // Only a block that ran to its end leaves the context's lists as it mapped them.
-  res->mappingReusable = res->mappingComplete;
   return Error();
 }
 
