@@ -449,7 +449,9 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
     noBuses,
     noBusArray,
     extraBus,
-    noInputs
+    noInputs,
+    deactivatedByHost,
+    deactivatedByProcessor
   };
   struct Case {
     const char* name;
@@ -470,6 +472,9 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
       {"a second output bus beyond the instance's", extraBus, in.block.output(0),
        in.block.output(1), 32},
       {"no input buses", noInputs, in.block.output(0), in.block.output(1), 32, 0},
+      {"the output bus deactivated by the host", deactivatedByHost, nullptr, nullptr, 32},
+      {"the output bus deactivated through the processor's buses", deactivatedByProcessor,
+       nullptr, nullptr, 32},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(in.impl->Process(&data)) << c.name;  // the unchanged shape first
@@ -487,6 +492,11 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
       data.numOutputs = 2;
     }
     if (c.change == noInputs) data.numInputs = 0;
+    if (c.change == deactivatedByHost) ASSERT_FALSE(in.impl->ActivateBus(0, 1, 0, false));
+    if (c.change == deactivatedByProcessor) {
+      ASSERT_FALSE(in.rec->GetBuses()->SetBusActive(bus::MediaType::Audio, bus::Direction::Output,
+                                                    0, false));
+    }
     in.block.silence();
     for (std::vector<float>& o : other) std::fill(o.begin(), o.end(), 0.0f);
     in.rec->calls.clear();
@@ -504,6 +514,7 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
     }
     data.numSamples = 32;
     data.numInputs = data.numOutputs = 1;
+    ASSERT_FALSE(in.impl->ActivateBus(0, 1, 0, true));
     channels[1] = in.block.output(1);
     outputs[0].channelBuffers32 = channels;
     data.outputs = outputs;
