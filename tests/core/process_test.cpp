@@ -492,7 +492,9 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
       data.numOutputs = 2;
     }
     if (c.change == noInputs) data.numInputs = 0;
-    if (c.change == deactivatedByHost) ASSERT_FALSE(in.impl->ActivateBus(0, 1, 0, false));
+    if (c.change == deactivatedByHost) {
+      ASSERT_FALSE(in.impl->ActivateBus(0, 1, 0, false));
+    }
     if (c.change == deactivatedByProcessor) {
       ASSERT_FALSE(in.rec->GetBuses()->SetBusActive(bus::MediaType::Audio, bus::Direction::Output,
                                                     0, false));

@@ -80,6 +80,9 @@ struct processResources {
   // Whether the last mapping mapped every bus it was given: only then do the lists hold an entry
   // for every channel a block with the same shape stores. Audio thread.
   bool mappingComplete = false;
+  // The buses' activation count the last mapping read the flags at (bus::activationChanges).
+  // Audio thread.
+  uint64_t mappedActivations = 0;
 };
 
 class componentImpl final : public Component {

@@ -143,7 +143,7 @@ size_t busesWalked(const AudioBusBuffers* host, int32_t hostCount,
 
 // Stores this block's channel pointers and length into the list the last block mapped, when the
 // host gives its buses as it did then (as many, in an array or none) and they map as they did:
-// each active, with the bus's channel count and no null pointer. The list then keeps its length
+// with the bus's channel count and no null pointer. (The caller sees that no activation changed.) The list then keeps its length
 // and the bus views, parts of it, stand: a host that reads through a long buffer moves its
 // pointers every block, and that should cost the stores, not a mapping. False otherwise, with the list's entries in any state. Inlined into the
 // block's path, which makes it for both directions on every block.
@@ -158,7 +158,7 @@ size_t busesWalked(const AudioBusBuffers* host, int32_t hostCount,
   AudioBusBuffers* const end = host + mapped.walked;
   for (AudioBusBuffers* bus = host; bus != end; ++bus, ++view) {
     const int32_t channels = bus->numChannels;
-    if (channels != view->BusInfo.ChannelCount || !view->BusInfo.Active()) return false;
+    if (channels != view->BusInfo.ChannelCount) return false;
     float* const* pointers = abi::getChannelBuffers32(bus);
     if (!pointers) return false;
     for (int32_t c = 0; c < channels; ++c, ++entry) {
@@ -187,8 +187,9 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   ctx.SetNumSamples(n);
   updateTransport(data->processContext, ctx.Transport, res->transportState);
   // A block that failed in a chunk left that chunk's ranges in the entries; the stores rewrite
-  // every entry, so only an incomplete mapping is made afresh.
-  if (!res->mappingComplete ||
+  // every entry, so only an incomplete mapping, or one whose activation flags may have changed,
+  // is made afresh.
+  if (!res->mappingComplete || res->mappedActivations != bus::activationChanges() ||
       !storeChannels(data->inputs, data->numInputs, res->mappedInputs, ctx.Buses->InputBuses,
                      ctx.Input, n) ||
       !storeChannels(data->outputs, data->numOutputs, res->mappedOutputs, ctx.Buses->OutputBuses,
@@ -230,6 +231,8 @@ void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::Proc
                                int32_t n) {
   process::Context& ctx = *res.ctx;
   res.mappingComplete = false;
+  // Before the flags are read: a change after this makes the next block map afresh.
+  res.mappedActivations = bus::activationChanges();
   if (!ctx.Buses) {
     ctx.Input.clear();
     ctx.Output.clear();

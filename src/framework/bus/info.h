@@ -46,4 +46,16 @@ class Info {
 // A main bus, active and active by default, with a new shared activation flag.
 Info newInfo(MediaType mediaType, Direction direction, int32_t channels, std::string name);
 
+namespace detail {
+// Raised by Info::setActive after the flag's store.
+extern std::atomic<uint64_t> activationCount;
+}  // namespace detail
+
+// How many times any bus of any instance has had its activation set: while the count stays,
+// every flag reads as it did, so a block whose buses were mapped at that count need not read
+// them again. Any thread. Inline: every audio block reads it.
+inline uint64_t activationChanges() {
+  return detail::activationCount.load(std::memory_order_acquire);
+}
+
 }  // namespace kestle::bus
