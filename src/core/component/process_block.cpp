@@ -216,9 +216,7 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
     // The input queue is already empty when the block brought no notes.
     if (!res->notes.empty()) res->notes.publish(0, ctx.NumSamples(), ctx);
     processor_->ProcessAudio(ctx);
-    if (data->outputEvents) {
-      sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
-    }
+    sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
   }
   return Error();
 }
