@@ -473,8 +473,8 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
        in.block.output(1), 32},
       {"no input buses", noInputs, in.block.output(0), in.block.output(1), 32, 0},
       {"the output bus deactivated by the host", deactivatedByHost, nullptr, nullptr, 32},
-      {"the output bus deactivated through the processor's buses", deactivatedByProcessor,
-       nullptr, nullptr, 32},
+      {"the output bus deactivated through the processor's buses", deactivatedByProcessor, nullptr,
+       nullptr, 32},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(in.impl->Process(&data)) << c.name;  // the unchanged shape first

@@ -178,6 +178,7 @@ class componentImpl final : public Component {
   Result<Steinberg::Vst::ParameterInfo> parameterInfo(int32_t index);
 
   // The block path (process_block.cpp, process_chunks.cpp); audio thread.
+  // Reports the block to the observer.
   [[gnu::cold]] void reportProcessCall(const Steinberg::Vst::ProcessData& data);
   // Maps the host's channels onto the buses for a block of n samples, afresh.
   void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data, int32_t n);
@@ -201,7 +202,7 @@ class componentImpl final : public Component {
   }
   param::Parameter* findParameterBeyondDirect(const processResources& res, uint32_t id) const;
 
-  // Cold: only a test's processor observes, and the reports' records are built on this path.
+  // Cold: observers are for tests and tools; a host's instance has none.
   [[gnu::cold]] void observeHostCall(std::string_view method, std::array<int64_t, 3> ints,
                                      double value);
 

@@ -143,9 +143,10 @@ size_t busesWalked(const AudioBusBuffers* host, int32_t hostCount,
 
 // Stores this block's channel pointers and length into the list the last block mapped, when the
 // host gives its buses as it did then (as many, in an array or none) and they map as they did:
-// with the bus's channel count and no null pointer. (The caller sees that no activation changed.) The list then keeps its length
-// and the bus views, parts of it, stand: a host that reads through a long buffer moves its
-// pointers every block, and that should cost the stores, not a mapping. False otherwise, with the list's entries in any state. Inlined into the
+// with the bus's channel count and no null pointer. (The caller has seen that no bus's activation
+// changed since.) The list then keeps its length and the bus views, parts of it, stand: a host
+// that reads through a long buffer moves its pointers every block, and that should cost the
+// stores, not a mapping. False otherwise, with the list's entries in any state. Inlined into the
 // block's path, which makes it for both directions on every block.
 [[gnu::always_inline]] inline bool storeChannels(AudioBusBuffers* host, int32_t hostCount,
                                                  const processResources::mappedDirection& mapped,
@@ -221,6 +222,8 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   return Error();
 }
 
+// Out of the block's path: its record was built before the test of the observer even when
+// nobody observes.
 void componentImpl::reportProcessCall(const Steinberg::Vst::ProcessData& data) {
   reportHostCall("IAudioProcessor.process", {data.numSamples, data.numInputs, data.numOutputs});
 }

@@ -54,7 +54,6 @@ class blockNotes {
   std::span<const midi::Event> events() const { return events_; }
 
  private:
-
   std::vector<midi::Event> events_;
   // One key per note, ascending: the offset with its sign bit flipped (so that the keys order
   // as the offsets do) above the note's place in events_.

@@ -34,7 +34,8 @@ class Info {
   // Any thread. Inline: every audio block asks it of every bus.
   bool Active() const { return active_ ? active_->load(std::memory_order_acquire) : IsActive; }
   bool DefaultActive() const;
-  // Any thread: stores into the shared flag, which every copy sees.
+  // Any thread: stores into the shared flag, which every copy sees, and counts the change
+  // (activationChanges).
   void setActive(bool state);
 
  private:
