@@ -481,7 +481,7 @@ TEST(ProcessMapping, OnlyActiveBusesWithTheirChannelCountAreMapped) {
 
 // Blocks whose host buffers keep their shape keep their mapping; any change the host makes
 // between blocks — a channel pointer in the same array, another array, another bus record, a
-// length — is mapped afresh.
+// length, the number of buses it gives — is mapped afresh.
 TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
   Instance in;
   Steinberg::Vst::ProcessData& data = in.block.data(32);
@@ -490,13 +490,28 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
   std::array<std::vector<float>, 2> other{std::vector<float>(64), std::vector<float>(64)};
   std::array<float*, 2> otherArray{other[0].data(), other[1].data()};
   Steinberg::Vst::AudioBusBuffers otherBus = outputs[0];
-  enum Change { none, rightInPlace, newArray, newBusRecord, shorter };
+  // The host's output bus followed by one the instance does not have.
+  std::array<Steinberg::Vst::AudioBusBuffers, 2> twoBuses{outputs[0], outputs[0]};
+  enum Change {
+    none,
+    rightInPlace,
+    newArray,
+    newBusRecord,
+    shorter,
+    noBuses,
+    noBusArray,
+    extraBus,
+    noInputs,
+    deactivatedByHost,
+    deactivatedByProcessor
+  };
   struct Case {
     const char* name;
     Change change;
-    float* left;   // where the block must write its left and right outputs
+    float* left;  // where the block must write its left and right outputs; null: nowhere
     float* right;
     int32_t length;
+    size_t inputs = 2;
   } cases[] = {
       {"same buffers", none, in.block.output(0), in.block.output(1), 32},
       {"right channel replaced in the same array", rightInPlace, in.block.output(0),
@@ -504,6 +519,14 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
       {"another channel array", newArray, other[0].data(), other[1].data(), 32},
       {"another bus record", newBusRecord, other[0].data(), other[1].data(), 32},
       {"a shorter block", shorter, in.block.output(0), in.block.output(1), 16},
+      {"no output buses", noBuses, nullptr, nullptr, 32},
+      {"an output bus count without a bus array", noBusArray, nullptr, nullptr, 32},
+      {"a second output bus beyond the instance's", extraBus, in.block.output(0),
+       in.block.output(1), 32},
+      {"no input buses", noInputs, in.block.output(0), in.block.output(1), 32, 0},
+      {"the output bus deactivated by the host", deactivatedByHost, nullptr, nullptr, 32},
+      {"the output bus deactivated through the processor's buses", deactivatedByProcessor, nullptr,
+       nullptr, 32},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(in.impl->Process(&data)) << c.name;  // the unchanged shape first
@@ -514,17 +537,38 @@ TEST(ProcessMapping, ABlockSeesTheHostBuffersOfThatBlock) {
       otherBus.channelBuffers32 = otherArray.data();
       data.outputs = &otherBus;
     }
+    if (c.change == noBuses) data.numOutputs = 0;
+    if (c.change == noBusArray) data.outputs = nullptr;
+    if (c.change == extraBus) {
+      data.outputs = twoBuses.data();
+      data.numOutputs = 2;
+    }
+    if (c.change == noInputs) data.numInputs = 0;
+    if (c.change == deactivatedByHost) {
+      ASSERT_FALSE(in.impl->ActivateBus(0, 1, 0, false));
+    }
+    if (c.change == deactivatedByProcessor) {
+      ASSERT_FALSE(in.rec->GetBuses()->SetBusActive(bus::MediaType::Audio, bus::Direction::Output,
+                                                    0, false));
+    }
     in.block.silence();
     for (std::vector<float>& o : other) std::fill(o.begin(), o.end(), 0.0f);
     in.rec->calls.clear();
     ASSERT_FALSE(in.impl->Process(&data)) << c.name;
     ASSERT_EQ(in.rec->calls.size(), 1u) << c.name;
-    EXPECT_EQ(in.rec->calls[0].outputs, 2u) << c.name;
+    EXPECT_EQ(in.rec->calls[0].inputs, c.inputs) << c.name;
+    EXPECT_EQ(in.rec->calls[0].outputs, c.left ? 2u : 0u) << c.name;
     EXPECT_EQ(in.rec->calls[0].output0, c.left) << c.name;
-    EXPECT_EQ(c.left[c.length - 1], 1.0f) << c.name;
-    EXPECT_EQ(c.right[c.length - 1], 1.0f) << c.name;
-    EXPECT_EQ(c.left[c.length], 0.0f) << c.name;  // nothing past the block
+    if (c.left) {
+      EXPECT_EQ(c.left[c.length - 1], 1.0f) << c.name;
+      EXPECT_EQ(c.right[c.length - 1], 1.0f) << c.name;
+      EXPECT_EQ(c.left[c.length], 0.0f) << c.name;  // nothing past the block
+    } else {
+      EXPECT_EQ(in.block.output(0)[0], 0.0f) << c.name;  // the host's buffers untouched
+    }
     data.numSamples = 32;
+    data.numInputs = data.numOutputs = 1;
+    ASSERT_FALSE(in.impl->ActivateBus(0, 1, 0, true));
     channels[1] = in.block.output(1);
     outputs[0].channelBuffers32 = channels;
     data.outputs = outputs;
@@ -786,6 +830,18 @@ TEST(ProcessFailure, ACaughtFailureAnswersFalseAndSilencesTheMappedOutputs) {
   EXPECT_EQ(in.chunks(), (Chunks{{20, 0.5}, {44, 0.25}}));
   EXPECT_EQ(in.rec->calls[1].outputs, 2u);
   EXPECT_EQ(in.rec->calls[1].output0, in.block.output(0) + 20);
+  // A failure in a chunk, then a block without changes: it sees the whole block's channels.
+  in.rec->calls.clear();
+  in.rec->throwIn = 2;
+  EXPECT_EQ(BridgeAudioProcess(h, &in.block.data(64, &in.changes)), 1);
+  in.rec->throwIn = 0;
+  in.rec->calls.clear();
+  EXPECT_EQ(BridgeAudioProcess(h, &in.block.data(64)), 0);
+  ASSERT_EQ(in.rec->calls.size(), 1u);
+  EXPECT_EQ(in.rec->calls[0].output0, in.block.output(0));
+  EXPECT_EQ(in.rec->calls[0].busOutput0, in.block.output(0));
+  EXPECT_EQ(in.rec->calls[0].output0Length, 64u);
+  EXPECT_EQ(in.rec->calls[0].busOutput0Length, 64u);
   unregisterComponent(h);
 }
 

@@ -66,14 +66,23 @@ struct processResources {
   static constexpr uint64_t kNoHostContext = uint64_t{1} << 32;
   static constexpr uint64_t kNoBlockYet = kNoHostContext + 1;
   uint64_t transportState = kNoBlockYet;
-  // How many host buses of each direction the context's channel lists were mapped from, so that
-  // a block whose buses map the same way only stores its channel pointers (process_block.cpp).
-  // Audio thread.
-  size_t mappedInputs = 0, mappedOutputs = 0;
-  // Whether the last mapping mapped every bus it was given, and whether the block after it ran
-  // to its end (a failure may leave chunk lists in the context).
+  // Per direction, what the host gave at the last mapping, so that a block whose buses map the
+  // same way only stores its channel pointers (process_block.cpp). Audio thread.
+  struct mappedDirection {
+    // The host's bus count and whether it gave a bus array: while both stay, a mapping walks
+    // the same buses.
+    int32_t hostCount = 0;
+    bool hostArray = false;
+    // The host buses the mapping walked: the host's count, at most one per bus view.
+    size_t walked = 0;
+  };
+  mappedDirection mappedInputs, mappedOutputs;
+  // Whether the last mapping mapped every bus it was given: only then do the lists hold an entry
+  // for every channel a block with the same shape stores. Audio thread.
   bool mappingComplete = false;
-  bool mappingReusable = false;
+  // The buses' activation count the last mapping read the flags at (bus::activationChanges).
+  // Audio thread.
+  uint64_t mappedActivations = 0;
 };
 
 class componentImpl final : public Component {
@@ -169,8 +178,12 @@ class componentImpl final : public Component {
   Result<Steinberg::Vst::ParameterInfo> parameterInfo(int32_t index);
 
   // The block path (process_block.cpp, process_chunks.cpp); audio thread.
+  // Reports the block to the observer.
+  [[gnu::cold]] void reportProcessCall(const Steinberg::Vst::ProcessData& data);
   // Maps the host's channels onto the buses for a block of n samples, afresh.
   void mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data, int32_t n);
+  // The host's count-long input note list into res.notes; the notes without room are counted.
+  void collectInputNotes(processResources& res, Steinberg::Vst::IEventList* list, int32_t count);
   void collectParameterChanges(process::Context& ctx, Steinberg::Vst::IParameterChanges* changes);
   void processSampleAccurate(processResources& res, Steinberg::Vst::ProcessData& data);
   // A group of changes at one sample, in a block that carries program changes.
@@ -197,7 +210,9 @@ class componentImpl final : public Component {
   }
   param::Parameter* findParameterBeyondDirect(const processResources& res, uint32_t id) const;
 
-  void observeHostCall(std::string_view method, std::array<int64_t, 3> ints, double value);
+  // Cold: observers are for tests and tools; a host's instance has none.
+  [[gnu::cold]] void observeHostCall(std::string_view method, std::array<int64_t, 3> ints,
+                                     double value);
 
   std::unique_ptr<plugin::Processor> processor_;
   plugin::HostCallObserver* hostCallObserver = nullptr;

@@ -19,8 +19,9 @@ using Steinberg::Vst::ProcessContext;
 // Every field is written, a value only when its mark is set and 0 otherwise. Field by field
 // rather than zeroing the record first: that bulk clear cost more than the rest of the copy. Each
 // value follows its own mark, which keeps few values live at once: deriving every mark first
-// spilled them to the stack.
-void copyTransport(const ProcessContext& h, process::TransportInfo& t) {
+// spilled them to the stack. Out of line: the marks seldom change, and inlined into the block's
+// path it took registers from it.
+[[gnu::noinline]] void copyTransport(const ProcessContext& h, process::TransportInfo& t) {
   const uint32_t state = h.state;
   t.IsPlaying = (state & ProcessContext::kPlaying) != 0;
   t.IsCycling = (state & ProcessContext::kCycleActive) != 0;
@@ -135,27 +136,30 @@ bool mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process:
 }
 
 // How many host buses mapDirection walks: the host's count, at most one per view.
-size_t busesWalked(AudioBusBuffers* host, int32_t hostCount,
+size_t busesWalked(const AudioBusBuffers* host, int32_t hostCount,
                    const std::vector<process::BusBuffers>& views) {
   return hostCount <= 0 || !host ? 0 : std::min(static_cast<size_t>(hostCount), views.size());
 }
 
 // Stores this block's channel pointers and length into the list the last block mapped, when the
-// host's buses map as they did then: as many of them, each active, with the bus's channel count
-// and no null pointer. The list then keeps its length and the bus views, parts of it, stand: a
-// host that reads through a long buffer moves its pointers every block, and that should cost the
+// host gives its buses as it did then (as many, in an array or none) and they map as they did:
+// with the bus's channel count and no null pointer. (The caller has seen that no bus's activation
+// changed since.) The list then keeps its length and the bus views, parts of it, stand: a host
+// that reads through a long buffer moves its pointers every block, and that should cost the
 // stores, not a mapping. False otherwise, with the list's entries in any state. Inlined into the
 // block's path, which makes it for both directions on every block.
 [[gnu::always_inline]] inline bool storeChannels(AudioBusBuffers* host, int32_t hostCount,
-                                                 size_t mapped,
+                                                 const processResources::mappedDirection& mapped,
                                                  const std::vector<process::BusBuffers>& views,
                                                  std::vector<process::Channel>& list, int32_t n) {
-  if (busesWalked(host, hostCount, views) != mapped) return false;
+  if (hostCount != mapped.hostCount || (host != nullptr) != mapped.hostArray) return false;
   process::Channel* entry = list.data();
   const process::BusBuffers* view = views.data();
-  for (AudioBusBuffers* bus = host; bus != host + mapped; ++bus, ++view) {
+  // Read once: the entries' stores could alias the record's fields.
+  AudioBusBuffers* const end = host + mapped.walked;
+  for (AudioBusBuffers* bus = host; bus != end; ++bus, ++view) {
     const int32_t channels = bus->numChannels;
-    if (channels != view->BusInfo.ChannelCount || !view->BusInfo.Active()) return false;
+    if (channels != view->BusInfo.ChannelCount) return false;
     float* const* pointers = abi::getChannelBuffers32(bus);
     if (!pointers) return false;
     for (int32_t c = 0; c < channels; ++c, ++entry) {
@@ -173,9 +177,9 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   if (!processing.load(std::memory_order_seq_cst)) return Error();
   // Sequentially consistent, after the entry's reading began: see Reclaimer.
   processResources* res = processCtx.load(std::memory_order_seq_cst);
+  // Resources come only from a setup, which needs the processor: with them there is one.
   if (!res) return errNoProcessConfig;
-  if (!processor_) return ErrNoProcessor;
-  reportHostCall("IAudioProcessor.process", {data->numSamples, data->numInputs, data->numOutputs});
+  if (hostCallObserver) reportProcessCall(*data);
   if (data->symbolicSampleSize != Steinberg::Vst::kSample32) return errSampleSize;
 
   process::Context& ctx = *res->ctx;
@@ -183,22 +187,19 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
   const int32_t n = std::max(data->numSamples, 0);
   ctx.SetNumSamples(n);
   updateTransport(data->processContext, ctx.Transport, res->transportState);
-  // Cleared while the block runs: a block that fails leaves the lists for the next to map.
-  const bool reusable = res->mappingReusable;
-  res->mappingReusable = false;
-  if (!reusable ||
+  // A block that failed in a chunk left that chunk's ranges in the entries; the stores rewrite
+  // every entry, so only an incomplete mapping, or one whose activation flags may have changed,
+  // is made afresh.
+  if (!res->mappingComplete || res->mappedActivations != bus::activationChanges() ||
       !storeChannels(data->inputs, data->numInputs, res->mappedInputs, ctx.Buses->InputBuses,
                      ctx.Input, n) ||
       !storeChannels(data->outputs, data->numOutputs, res->mappedOutputs, ctx.Buses->OutputBuses,
                      ctx.Output, n)) {
     mapBuffers(*res, *data, n);
   }
-  // Nothing to collect, and nothing left from the block before to drop.
-  if (data->inputEvents || !res->notes.empty()) {
-    if (const size_t dropped = res->notes.collect(data->inputEvents, cEvent)) {
-      droppedInputEvents.fetch_add(dropped, std::memory_order_relaxed);
-    }
-  }
+  const int32_t events = data->inputEvents ? abi::getEventCount(data->inputEvents) : 0;
+  // Nothing to collect, and nothing left from the block before to drop: a look at the count.
+  if (events > 0 || !res->notes.empty()) collectInputNotes(*res, data->inputEvents, events);
   collectParameterChanges(ctx, data->inputParameterChanges);
   if (programs) programs->applyPending(ctx.GetParameterChanges());
   // However the block ends: a main thread lands a held selection only between blocks.
@@ -216,19 +217,23 @@ Error componentImpl::Process(Steinberg::Vst::ProcessData* data) {
     // The input queue is already empty when the block brought no notes.
     if (!res->notes.empty()) res->notes.publish(0, ctx.NumSamples(), ctx);
     processor_->ProcessAudio(ctx);
-    if (data->outputEvents) {
-      sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
-    }
+    sendOutputNotes(data->outputEvents, res->noteOutputBus, ctx, res->outputEvents, 0);
   }
-  // Only a block that ran to its end leaves the context's lists as it mapped them.
-  res->mappingReusable = res->mappingComplete;
   return Error();
+}
+
+// Out of the block's path: its record was built before the test of the observer even when
+// nobody observes.
+void componentImpl::reportProcessCall(const Steinberg::Vst::ProcessData& data) {
+  reportHostCall("IAudioProcessor.process", {data.numSamples, data.numInputs, data.numOutputs});
 }
 
 void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::ProcessData& data,
                                int32_t n) {
   process::Context& ctx = *res.ctx;
   res.mappingComplete = false;
+  // Before the flags are read: a change after this makes the next block map afresh.
+  res.mappedActivations = bus::activationChanges();
   if (!ctx.Buses) {
     ctx.Input.clear();
     ctx.Output.clear();
@@ -239,9 +244,18 @@ void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::Proc
       mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input, n);
   const bool outputs =
       mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
-  res.mappedInputs = busesWalked(data.inputs, data.numInputs, ctx.Buses->InputBuses);
-  res.mappedOutputs = busesWalked(data.outputs, data.numOutputs, ctx.Buses->OutputBuses);
+  res.mappedInputs = {data.numInputs, data.inputs != nullptr,
+                      busesWalked(data.inputs, data.numInputs, ctx.Buses->InputBuses)};
+  res.mappedOutputs = {data.numOutputs, data.outputs != nullptr,
+                       busesWalked(data.outputs, data.numOutputs, ctx.Buses->OutputBuses)};
   res.mappingComplete = inputs && outputs;
+}
+
+void componentImpl::collectInputNotes(processResources& res, Steinberg::Vst::IEventList* list,
+                                      int32_t count) {
+  if (const size_t dropped = res.notes.collect(list, count, cEvent)) {
+    droppedInputEvents.fetch_add(dropped, std::memory_order_relaxed);
+  }
 }
 
 void componentImpl::collectParameterChanges(process::Context& ctx,

@@ -47,6 +47,7 @@ blockNotes::blockNotes(size_t capacity) {
 
 size_t blockNotes::collect(Steinberg::Vst::IEventList* list, int32_t count,
                            Steinberg::Vst::Event& cEvent) {
+  if (count <= 0 && events_.empty()) return 0;
   events_.clear();
   order_.clear();
   size_t dropped = 0;

@@ -37,13 +37,13 @@ class blockNotes {
   // Empties, then converts every convertible event of the host's list in list order as far as
   // the room goes, and answers how many convertible events found no room. cEvent is the reused
   // record the host fills; events the host fails to hand over are skipped. A null list leaves
-  // the notes empty. Audio thread. Inline: hosts pass an empty list with nearly every block,
-  // and that should cost a look at its count.
+  // the notes empty. Audio thread.
   size_t collect(Steinberg::Vst::IEventList* list, Steinberg::Vst::Event& cEvent) {
-    const int32_t count = list ? abi::getEventCount(list) : 0;
-    if (count <= 0 && events_.empty()) return 0;
-    return collect(list, count, cEvent);
+    return collect(list, list ? abi::getEventCount(list) : 0, cEvent);
   }
+  // The same with the list's count already read (0 for a null list): a block looks at the
+  // count first, since hosts pass an empty list with nearly every block.
+  size_t collect(Steinberg::Vst::IEventList* list, int32_t count, Steinberg::Vst::Event& cEvent);
   // Refills the context's input queue with the notes of [start, end), their offsets made
   // relative to start; the whole block is [0, block length). A note at the block length belongs
   // to no range. Audio thread.
@@ -54,8 +54,6 @@ class blockNotes {
   std::span<const midi::Event> events() const { return events_; }
 
  private:
-  size_t collect(Steinberg::Vst::IEventList* list, int32_t count, Steinberg::Vst::Event& cEvent);
-
   std::vector<midi::Event> events_;
   // One key per note, ascending: the offset with its sign bit flipped (so that the keys order
   // as the offsets do) above the note's place in events_.

@@ -31,11 +31,12 @@ void sendQueuedNotes(Steinberg::Vst::IEventList* list, process::Context& ctx,
 // velocity below 128 and channel at most 15 are sent; other kinds are dropped. Without an output
 // list or an active note output bus nothing is sent and the queue is left for the next block to
 // empty. outputEvents is reused scratch and ends empty. Audio thread. Inline: every block and
-// chunk makes the call, nearly always with a host list and without a note output bus.
+// chunk makes the call, nearly always with a host list and without a note output bus, which is
+// why the bus is looked at first.
 inline void sendOutputNotes(Steinberg::Vst::IEventList* list,
                             const std::optional<bus::Info>& noteOutputBus, process::Context& ctx,
                             std::vector<midi::Event>& outputEvents, int32_t base) {
-  if (list == nullptr || !noteOutputBus || !noteOutputBus->Active()) return;
+  if (!noteOutputBus || list == nullptr || !noteOutputBus->Active()) return;
   sendQueuedNotes(list, ctx, outputEvents, base);
 }
 

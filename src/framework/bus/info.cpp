@@ -3,6 +3,8 @@
 
 namespace kestle::bus {
 
+std::atomic<uint64_t> detail::activationCount{0};
+
 Info newInfo(bus::MediaType mediaType, bus::Direction direction, int32_t channels,
              std::string name) {
   Info info;
@@ -27,6 +29,7 @@ void Info::setActive(bool state) {
   } else {
     IsActive = state;
   }
+  detail::activationCount.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace kestle::bus

@@ -34,7 +34,8 @@ class Info {
   // Any thread. Inline: every audio block asks it of every bus.
   bool Active() const { return active_ ? active_->load(std::memory_order_acquire) : IsActive; }
   bool DefaultActive() const;
-  // Any thread: stores into the shared flag, which every copy sees.
+  // Any thread: stores into the shared flag, which every copy sees, and counts the change
+  // (activationChanges).
   void setActive(bool state);
 
  private:
@@ -45,5 +46,17 @@ class Info {
 
 // A main bus, active and active by default, with a new shared activation flag.
 Info newInfo(MediaType mediaType, Direction direction, int32_t channels, std::string name);
+
+namespace detail {
+// Raised by Info::setActive after the flag's store.
+extern std::atomic<uint64_t> activationCount;
+}  // namespace detail
+
+// How many times any bus of any instance has had its activation set: while the count stays,
+// every flag reads as it did, so a block whose buses were mapped at that count need not read
+// them again. Any thread. Inline: every audio block reads it.
+inline uint64_t activationChanges() {
+  return detail::activationCount.load(std::memory_order_acquire);
+}
 
 }  // namespace kestle::bus
