@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor_fixture.h"
+#include "picture_checks.h"
 #include "plugins/larkspan/editor_drawing_darwin.h"
 #include "sim/macos/raster.h"
 
@@ -15,30 +16,14 @@ namespace {
 const sim::Rgba kPanel{245, 245, 245, 255}, kShadow{166, 166, 166, 255},
     kHighlight{255, 255, 255, 255}, kEdge{174, 174, 174, 255}, kFace{254, 254, 254, 255},
     kInk{0, 0, 0, 255};
+const editorpicture::palette<sim::Rgba> kColours{kPanel, kShadow, kHighlight, kEdge, kFace, kInk};
+
+void expectButton(const sim::Bitmap& b, int x, int top, const char* what) {
+  editorpicture::expectButton(b, kColours, x, top, what);
+}
 
 void save(const sim::Bitmap& b, const std::string& name) {
   ASSERT_FALSE(sim::writePng(b, std::string(KESTLE_TEST_OUTPUT_DIR) + "/" + name + ".png"));
-}
-
-// Checks the 17 × 17 raised square at (x, top): a one-pixel edge round the face, its corners cut
-// (the 2 × 2 corner blocks belong to what lies beneath).
-void expectButton(const sim::Bitmap& b, int x, int top, const char* what) {
-  SCOPED_TRACE(what);
-  for (int dy = 0; dy < 17; ++dy) {
-    for (int dx = 0; dx < 17; ++dx) {
-      const bool corner = (dx < 2 || dx > 14) && (dy < 2 || dy > 14);
-      const bool ring = dx == 0 || dx == 16 || dy == 0 || dy == 16;
-      sim::Rgba got = b.pixel(x + dx, top + dy);
-      if (corner) {
-        EXPECT_NE(got, kEdge) << dx << "," << dy;
-        EXPECT_NE(got, kFace) << dx << "," << dy;
-      } else if (ring) {
-        EXPECT_EQ(got, kEdge) << dx << "," << dy;
-      } else if (got != kInk) {  // chevrons and the focus mark lie on the face
-        EXPECT_EQ(got, kFace) << dx << "," << dy;
-      }
-    }
-  }
 }
 
 // The leftmost column and the top row of ink in the band of rows.
@@ -64,23 +49,7 @@ TEST_F(DrawingTest, AFreshEditorShowsThreeSunkenBarsWithButtonsThumbsAndLabels) 
   EXPECT_EQ(b.pixel(0, 0), kPanel);
   EXPECT_EQ(b.pixel(300, 145), kPanel);
   EXPECT_EQ(b.pixel(150, 16), kPanel);  // the track
-  for (int t : barTops) {
-    SCOPED_TRACE(t);
-    EXPECT_EQ(b.pixel(6, t - 1), kPanel);
-    EXPECT_EQ(b.pixel(7, t - 1), kShadow);
-    EXPECT_EQ(b.pixel(292, t - 1), kShadow);
-    EXPECT_EQ(b.pixel(293, t - 1), kPanel);
-    EXPECT_EQ(b.pixel(7, t), kShadow);
-    EXPECT_EQ(b.pixel(7, t + 16), kShadow);
-    EXPECT_EQ(b.pixel(7, t + 17), kPanel);
-    EXPECT_EQ(b.pixel(8, t + 17), kHighlight);
-    EXPECT_EQ(b.pixel(293, t + 17), kHighlight);
-    EXPECT_EQ(b.pixel(294, t + 17), kPanel);
-    EXPECT_EQ(b.pixel(293, t), kHighlight);
-    EXPECT_EQ(b.pixel(293, t - 1), kPanel);
-    expectButton(b, 8, t, "left arrow");
-    expectButton(b, 276, t, "right arrow");
-  }
+  for (int t : barTops) editorpicture::expectSunkenBar(b, kColours, t);
   // Delay at its default (position 10000, offset 23), dry and wet at their fixed readouts.
   expectButton(b, 48, 8, "delay thumb");
   EXPECT_EQ(b.pixel(47, 16), kPanel);
@@ -100,20 +69,9 @@ TEST_F(DrawingTest, ChevronsPointOutwardsOnEveryArrowButton) {
   sim::Bitmap b = render();
   for (int t : barTops) {
     SCOPED_TRACE(t);
-    for (int k = 1; k <= 3; ++k) {
-      // Left: from (17, t+5) to the tip (14, t+8) and back towards (17, t+11); right mirrored.
-      // (Whether the pixel at a line's very end is inked is the rasteriser's business.)
-      EXPECT_EQ(b.pixel(17 - k, t + 5 + k), kInk) << k;
-      EXPECT_EQ(b.pixel(17 - k, t + 11 - k), kInk) << k;
-      EXPECT_EQ(b.pixel(283 + k, t + 5 + k), kInk) << k;
-      EXPECT_EQ(b.pixel(283 + k, t + 11 - k), kInk) << k;
-    }
-    EXPECT_EQ(b.pixel(18, t + 8), kFace);
-    EXPECT_EQ(b.pixel(13, t + 8), kFace);
+    editorpicture::expectChevrons(b, kColours, t);
     EXPECT_EQ(b.pixel(17, t + 4), kFace);
     EXPECT_EQ(b.pixel(17, t + 12), kFace);
-    EXPECT_EQ(b.pixel(282, t + 8), kFace);
-    EXPECT_EQ(b.pixel(287, t + 8), kFace);
   }
 }
 

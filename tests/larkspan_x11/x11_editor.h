@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 
+#include "tests/larkspan_editor/picture_checks.h"
 #include "tests/quillon_view/quillon_view.h"
 #include "xvfb_display.h"
 
@@ -19,6 +20,7 @@ using quillonview::edit;
 // The colours of the picture.
 inline const rgba kPanel{245, 245, 245}, kShadow{166, 166, 166}, kHighlight{255, 255, 255},
     kEdge{174, 174, 174}, kFace{254, 254, 254}, kInk{0, 0, 0};
+inline const editorpicture::palette<rgba> kColours{kPanel, kShadow, kHighlight, kEdge, kFace, kInk};
 inline constexpr int kBarTops[] = {8, 53, 101};
 
 // Descriptors this process has open now.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <thread>
 
+#include "tests/larkspan_editor/picture_checks.h"
 #include "x11_editor.h"
 
 namespace larkspanx11 {
@@ -18,24 +19,8 @@ using Edits = std::vector<edit>;
 constexpr uint32_t kTabSym = 0xff09, kLeftSym = 0xff51, kRightSym = 0xff53, kEndSym = 0xff57,
                    kShiftSym = 0xffe1, kControlSym = 0xffe3, kLetterA = 0x61;
 
-// The 17 × 17 raised square at (left, top): a one-pixel edge round the face, its corners cut.
 void expectButton(const picture& b, int left, int top, const char* what) {
-  SCOPED_TRACE(what);
-  for (int dy = 0; dy < 17; ++dy) {
-    for (int dx = 0; dx < 17; ++dx) {
-      const bool corner = (dx < 2 || dx > 14) && (dy < 2 || dy > 14);
-      const bool ring = dx == 0 || dx == 16 || dy == 0 || dy == 16;
-      const rgba got = b.pixel(left + dx, top + dy);
-      if (corner) {
-        EXPECT_NE(got, kEdge) << dx << "," << dy;
-        EXPECT_NE(got, kFace) << dx << "," << dy;
-      } else if (ring) {
-        EXPECT_EQ(got, kEdge) << dx << "," << dy;
-      } else if (got != kInk) {  // chevrons and the focus mark lie on the face
-        EXPECT_EQ(got, kFace) << dx << "," << dy;
-      }
-    }
-  }
+  editorpicture::expectButton(b, kColours, left, top, what);
 }
 
 // The box of every pixel that is not panel in the rows [y0, y1): left, top, right, bottom.
@@ -86,30 +71,8 @@ TEST_F(X11Editor, DrawsThePanelSunkenBarsButtonsAndChevronsAtTheSimulatedPlatfor
   const picture b = drawn();
   EXPECT_EQ(b.pixel(150, 16), kPanel);  // the track
   for (int t : kBarTops) {
-    SCOPED_TRACE(t);
-    EXPECT_EQ(b.pixel(6, t - 1), kPanel);
-    EXPECT_EQ(b.pixel(7, t - 1), kShadow);
-    EXPECT_EQ(b.pixel(292, t - 1), kShadow);
-    EXPECT_EQ(b.pixel(293, t - 1), kPanel);
-    EXPECT_EQ(b.pixel(7, t), kShadow);
-    EXPECT_EQ(b.pixel(7, t + 16), kShadow);
-    EXPECT_EQ(b.pixel(7, t + 17), kPanel);
-    EXPECT_EQ(b.pixel(8, t + 17), kHighlight);
-    EXPECT_EQ(b.pixel(293, t + 17), kHighlight);
-    EXPECT_EQ(b.pixel(294, t + 17), kPanel);
-    EXPECT_EQ(b.pixel(293, t), kHighlight);
-    expectButton(b, 8, t, "left arrow");
-    expectButton(b, 276, t, "right arrow");
-    for (int k = 1; k <= 3; ++k) {  // chevrons pointing outwards
-      EXPECT_EQ(b.pixel(17 - k, t + 5 + k), kInk) << k;
-      EXPECT_EQ(b.pixel(17 - k, t + 11 - k), kInk) << k;
-      EXPECT_EQ(b.pixel(283 + k, t + 5 + k), kInk) << k;
-      EXPECT_EQ(b.pixel(283 + k, t + 11 - k), kInk) << k;
-    }
-    EXPECT_EQ(b.pixel(18, t + 8), kFace);
-    EXPECT_EQ(b.pixel(13, t + 8), kFace);
-    EXPECT_EQ(b.pixel(282, t + 8), kFace);
-    EXPECT_EQ(b.pixel(287, t + 8), kFace);
+    editorpicture::expectSunkenBar(b, kColours, t);
+    editorpicture::expectChevrons(b, kColours, t);
   }
   // Delay at its default (offset 23), dry and wet at their fixed readouts (0 and the maximum).
   expectButton(b, 48, 8, "delay thumb");
