@@ -80,22 +80,9 @@ std::shared_ptr<delayCocoaSurface> findDelayCocoaSurface(void* view) {
   return it != delayCocoaSurfaces->end() ? it->second : nullptr;
 }
 
-kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaEditor(
-    void* parent, std::weak_ptr<delayCocoa> owner) {
-  auto container = kestle::cocoa::Open(parent, kEditorWidth, kEditorHeight, kTickInterval,
-                                       [owner] {
-                                         if (auto editor = owner.lock()) editor->tick();
-                                       });
-  if (!container) return container.error();
-  auto surface = openDelayCocoaSurface(container->child(), owner);
-  if (!surface) {
-    container->Close();
-    return surface.error();
-  }
-  (*surface)->container.emplace(std::move(*container));
-  return surface;
-}
+namespace {
 
+// A surface filling the container's child view; its owner receives the input.
 kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaSurface(
     void* child, std::weak_ptr<delayCocoa> owner) {
   auto bound = loadDelayCocoa();
@@ -117,6 +104,7 @@ kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaSurface(
   return surface;
 }
 
+// Takes the surface out of its view and releases what it holds.
 void closeDelayCocoaSurface(delayCocoaSurface& surface) {
   const delayCocoaAPI* api = surface.api;
   const delayCocoaSelectors& s = api->sel;
@@ -127,6 +115,24 @@ void closeDelayCocoaSurface(delayCocoaSurface& surface) {
   api->send(surface.view, s.removeFromSuperview);
   api->send(surface.view, s.release);
   api->send(surface.attributes, s.release);
+}
+
+}  // namespace
+
+kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaEditor(
+    void* parent, std::weak_ptr<delayCocoa> owner) {
+  auto container = kestle::cocoa::Open(parent, kEditorWidth, kEditorHeight, kTickInterval,
+                                       [owner] {
+                                         if (auto editor = owner.lock()) editor->tick();
+                                       });
+  if (!container) return container.error();
+  auto surface = openDelayCocoaSurface(container->child(), owner);
+  if (!surface) {
+    container->Close();
+    return surface.error();
+  }
+  (*surface)->container.emplace(std::move(*container));
+  return surface;
 }
 
 editorTime delayCocoaSurface::now() const {

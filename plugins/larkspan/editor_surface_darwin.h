@@ -40,11 +40,6 @@ struct delayCocoaSurface final : editorSurface {
 // surface filling it; the owner receives the input. Nothing stays open on failure.
 kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaEditor(
     void* parent, std::weak_ptr<delayCocoa> owner);
-// Opens a surface filling the container's child view.
-kestle::Result<std::shared_ptr<delayCocoaSurface>> openDelayCocoaSurface(
-    void* child, std::weak_ptr<delayCocoa> owner);
-// Takes the surface out of its view and releases what it holds.
-void closeDelayCocoaSurface(delayCocoaSurface& surface);
 
 // The surface of a surface view, or none; every callback finds its surface here.
 std::shared_ptr<delayCocoaSurface> findDelayCocoaSurface(void* view);
