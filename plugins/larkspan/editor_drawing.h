@@ -18,6 +18,10 @@ struct rgb {
   int r, g, b;
   friend bool operator==(const rgb&, const rgb&) = default;
 };
+// A channel as the 0 … 1 that CoreGraphics and cairo take.
+inline double unitChannel(int channel) {
+  return channel / 255.0;
+}
 inline constexpr rgb kPanel{245, 245, 245};
 inline constexpr rgb kShadow{166, 166, 166};
 inline constexpr rgb kHighlight{255, 255, 255};

@@ -9,15 +9,6 @@
 
 namespace larkspan {
 
-namespace {
-
-// CoreGraphics takes colour components from 0 to 1.
-double unit(int channel) {
-  return channel / 255.0;
-}
-
-}  // namespace
-
 void delayCocoaCanvas::beginShapes() {
   api_->save(cg_);
   api_->antialias(cg_, false);
@@ -28,13 +19,13 @@ void delayCocoaCanvas::endShapes() {
 }
 
 void delayCocoaCanvas::fillRect(rgb c, canvasRect r) {
-  api_->fillColor(cg_, unit(c.r), unit(c.g), unit(c.b), 1);
+  api_->fillColor(cg_, unitChannel(c.r), unitChannel(c.g), unitChannel(c.b), 1);
   api_->fillRect(cg_, delayCocoaRect{r.x, r.y, r.w, r.h});
 }
 
 void delayCocoaCanvas::strokePath(rgb c, std::span<const canvasPoint> points) {
   if (points.empty()) return;
-  api_->strokeColor(cg_, unit(c.r), unit(c.g), unit(c.b), 1);
+  api_->strokeColor(cg_, unitChannel(c.r), unitChannel(c.g), unitChannel(c.b), 1);
   api_->lineWidth(cg_, 1);
   api_->beginPath(cg_);
   api_->moveTo(cg_, points[0].x, points[0].y);
@@ -44,7 +35,7 @@ void delayCocoaCanvas::strokePath(rgb c, std::span<const canvasPoint> points) {
 
 void delayCocoaCanvas::strokeDottedRect(rgb c, canvasRect r) {
   static const double dots[] = {1, 1};
-  api_->strokeColor(cg_, unit(c.r), unit(c.g), unit(c.b), 1);
+  api_->strokeColor(cg_, unitChannel(c.r), unitChannel(c.g), unitChannel(c.b), 1);
   api_->lineWidth(cg_, 1);
   api_->lineDash(cg_, 0, dots, 2);
   api_->strokeRect(cg_, delayCocoaRect{r.x, r.y, r.w, r.h});

@@ -11,7 +11,7 @@ delayX11Canvas::delayX11Canvas(const delayX11API* api, cairo_t* cr) : api_(api),
 }
 
 void delayX11Canvas::source(rgb c) {
-  api_->cairo_set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+  api_->cairo_set_source_rgb(cr_, unitChannel(c.r), unitChannel(c.g), unitChannel(c.b));
 }
 
 void delayX11Canvas::beginShapes() {
