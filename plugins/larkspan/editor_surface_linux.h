@@ -38,9 +38,6 @@ class delayX11Surface final : public editorSurface,
   // Unregisters from the run loop, destroys the window and closes the connection.
   void close() override;
 
-  // The surface's own window.
-  uint32_t window() const { return window_; }
-
  protected:
   // Draws the picture into the image and copies it to the window.
   void repaint() override;
