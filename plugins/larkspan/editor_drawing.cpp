@@ -32,22 +32,22 @@ void drawBar(editorCanvas& canvas, double t, double thumb) {
   drawChevron(canvas, 283.5, 286.5, t);
 }
 
-}  // namespace
-
+// The thumbs' left x for the readouts.
 std::array<int, 3> thumbsOf(const editorReadouts& readouts) {
   std::array<int, 3> thumbs{};
   for (int i = 0; i < 3; ++i) thumbs[i] = kTrackLeft + thumbOffset(i, readouts[i].position);
   return thumbs;
 }
 
+}  // namespace
+
 void drawEditor(editorCanvas& canvas, const editorPicture& picture) {
+  const std::array<int, 3> thumbs = thumbsOf(picture.frame);
   canvas.beginShapes();
   canvas.fillRect(kPanel, {0, 0, kEditorWidth, kEditorHeight});
-  for (int i = 0; i < 3; ++i) drawBar(canvas, barTops[i], picture.thumbs[i]);
+  for (int i = 0; i < 3; ++i) drawBar(canvas, barTops[i], thumbs[i]);
   const int f = picture.focus;
-  if (f >= 0 && f < 3) {
-    canvas.strokeDottedRect(kInk, {picture.thumbs[f] + 4.5, barTops[f] + 4.5, 8, 8});
-  }
+  if (f >= 0 && f < 3) canvas.strokeDottedRect(kInk, {thumbs[f] + 4.5, barTops[f] + 4.5, 8, 8});
   canvas.endShapes();
   for (int i = 0; i < 3; ++i) {
     const std::string& label = picture.frame[i].label;

@@ -37,10 +37,9 @@ struct canvasRect {
   double x, y, w, h;
 };
 
-// What a surface showed last: three readouts, the thumbs' left x for them and the visible focus.
+// What a surface showed last: three readouts and the visible focus.
 struct editorPicture {
   editorReadouts frame;
-  std::array<int, 3> thumbs{};
   int focus = -1;  // -1 for none
 };
 
@@ -64,9 +63,6 @@ class editorCanvas {
   // Draws one line of text with its top-left corner at (x, top).
   virtual void drawText(std::string_view text, double x, double top) = 0;
 };
-
-// The thumbs' left x for the readouts.
-std::array<int, 3> thumbsOf(const editorReadouts& readouts);
 
 // Paints the whole editor from the picture.
 void drawEditor(editorCanvas& canvas, const editorPicture& picture);

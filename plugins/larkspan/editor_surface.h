@@ -21,7 +21,6 @@ class editorSurface {
   // Stores what to show and asks for a repaint.
   void present(int focus, const editorReadouts& readouts) {
     picture_.frame = readouts;
-    picture_.thumbs = thumbsOf(readouts);
     picture_.focus = focus;
     repaint();
   }
