@@ -60,7 +60,7 @@ Result<View> Open(void* parent, int32_t width, int32_t height, std::chrono::nano
   auto bound = load();
   if (!bound) return bound.error();
   const runtimeAPI* api = *bound;
-  if (api->sendBool(api->NSThread, api->sel.isMainThread) == 0) return ErrNotMainThread;
+  if (!OnMainThread()) return ErrNotMainThread;
 
   autoreleasePool pool(api);
   placement at = topLeft(api, parent, width, height);

@@ -69,6 +69,9 @@ class editorViewBridge : public std::enable_shared_from_this<editorViewBridge> {
   editorAttachment attachment = editorAttachment::editorDetached;
 
  private:
+  // Whether timers and watches may start: the view is attaching or attached and has its
+  // plug-view object.
+  bool takesTimers() const;
   // Starts the host's run-loop timer, or the UI timer when the host has none to offer.
   Result<std::shared_ptr<editorTimer>> startUnderlying(uint64_t milliseconds,
                                                        editor::TimerCallback callback);

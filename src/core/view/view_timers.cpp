@@ -23,15 +23,37 @@ uint64_t ceilMilliseconds(nanoseconds interval) {
   return static_cast<uint64_t>(whole.count()) + (whole < interval ? 1 : 0);
 }
 
+// Registers callback under a handle of its own and starts a record on the host's run loop with
+// start(handle); the timer it answers stops the record with stop and forgets the handle. Null,
+// with the handle forgotten, when handles are used up or the host gives no record.
+template <class Start, class Stop>
+std::shared_ptr<editorTimer> startOnRunLoop(std::weak_ptr<editorViewBridge> bridge,
+                                            const std::function<void()>& callback, Start start,
+                                            Stop stop) {
+  const Handle handle = registerTimerCallback(
+      std::make_shared<const timerCallback>(timerCallback{std::move(bridge), callback}));
+  auto* record = handle ? start(handle) : nullptr;
+  if (record == nullptr) {
+    deleteViewHandle(handle);
+    return nullptr;
+  }
+  return std::make_shared<editorTimer>(editorTimer{[record, handle, stop] {
+    stop(record);
+    deleteViewHandle(handle);
+  }});
+}
+
 }  // namespace
+
+bool editorViewBridge::takesTimers() const {
+  return native != nullptr && (attachment == editorAttachment::editorAttaching ||
+                               attachment == editorAttachment::editorAttached);
+}
 
 Result<editor::StopFunction> editorViewBridge::startTimer(nanoseconds interval,
                                                           editor::TimerCallback callback) {
   if (!callback || interval.count() <= 0) return vst3::ErrInvalidArgument;
-  if (native == nullptr || (attachment != editorAttachment::editorAttaching &&
-                            attachment != editorAttachment::editorAttached)) {
-    return vst3::ErrNotImplemented;
-  }
+  if (!takesTimers()) return vst3::ErrNotImplemented;
   Result<std::shared_ptr<editorTimer>> timer =
       startUnderlying(ceilMilliseconds(interval), std::move(callback));
   if (!timer) return timer.error();
@@ -40,22 +62,13 @@ Result<editor::StopFunction> editorViewBridge::startTimer(nanoseconds interval,
 
 Result<editor::StopFunction> editorViewBridge::watchInput(int fd, editor::InputCallback callback) {
   if (!callback || fd < 0) return vst3::ErrInvalidArgument;
-  if (native == nullptr || (attachment != editorAttachment::editorAttaching &&
-                            attachment != editorAttachment::editorAttached)) {
-    return vst3::ErrNotImplemented;
-  }
-  auto record = std::make_shared<const timerCallback>(timerCallback{weak_from_this(), callback});
-  const Handle handle = registerTimerCallback(record);
-  abi::PlugViewEventHandler* handler =
-      handle ? abi::startPlugViewEventHandler(native, handle, fd) : nullptr;
-  if (handler == nullptr) {
-    deleteViewHandle(handle);
-    return vst3::ErrNotImplemented;
-  }
-  return keep(std::make_shared<editorTimer>(editorTimer{[handler, handle] {
-    abi::stopPlugViewEventHandler(handler);
-    deleteViewHandle(handle);
-  }}));
+  if (!takesTimers()) return vst3::ErrNotImplemented;
+  std::shared_ptr<editorTimer> watch = startOnRunLoop(
+      weak_from_this(), callback,
+      [&](Handle handle) { return abi::startPlugViewEventHandler(native, handle, fd); },
+      abi::stopPlugViewEventHandler);
+  if (!watch) return vst3::ErrNotImplemented;
+  return keep(std::move(watch));
 }
 
 editor::StopFunction editorViewBridge::keep(std::shared_ptr<editorTimer> timer) {
@@ -85,16 +98,11 @@ void editorViewBridge::stopTimers() {
 
 Result<std::shared_ptr<editorTimer>> editorViewBridge::startUnderlying(
     uint64_t ms, editor::TimerCallback callback) {
-  auto record = std::make_shared<const timerCallback>(timerCallback{weak_from_this(), callback});
-  const Handle handle = registerTimerCallback(record);
-  abi::PlugViewTimer* hostTimer = handle ? abi::startPlugViewTimer(native, handle, ms) : nullptr;
-  if (hostTimer) {
-    return std::make_shared<editorTimer>(editorTimer{[hostTimer, handle] {
-      abi::stopPlugViewTimer(hostTimer);
-      deleteViewHandle(handle);
-    }});
-  }
-  deleteViewHandle(handle);
+  std::shared_ptr<editorTimer> hostTimer = startOnRunLoop(
+      weak_from_this(), callback,
+      [&](Handle handle) { return abi::startPlugViewTimer(native, handle, ms); },
+      abi::stopPlugViewTimer);
+  if (hostTimer) return hostTimer;
   // The tick holds the bridge, so the editor outlives a callback that ends up destroying the view.
   Result<ui::uitimer::StopFunc> uiTimer = ui::uitimer::Start(
       milliseconds(ms), [weak = weak_from_this(), callback = std::move(callback)] {
