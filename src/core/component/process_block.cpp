@@ -113,12 +113,16 @@ float** mappableChannels(AudioBusBuffers& host, const bus::Info& info) {
   return channels;
 }
 
-// Appends the mapped buses' channels to list, bus after bus; each view gets its part of it.
-// Answers whether every bus the host gave (up to the views) was mapped.
+// Appends the mapped buses' channels to list, bus after bus; each view gets its part of it, and
+// mapped records what the host gave. Answers whether every bus the host gave (up to the views)
+// was mapped.
 bool mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process::BusBuffers>& views,
-                  std::vector<process::Channel>& list, int32_t n) {
-  if (hostCount <= 0 || !host) return true;
-  const size_t count = std::min(static_cast<size_t>(hostCount), views.size());
+                  std::vector<process::Channel>& list, int32_t n,
+                  processResources::mappedDirection& mapped) {
+  // The buses walked: the host's count, at most one per view.
+  const size_t count =
+      hostCount <= 0 || !host ? 0 : std::min(static_cast<size_t>(hostCount), views.size());
+  mapped = {hostCount, host != nullptr, count};
   bool all = true;
   for (size_t i = 0; i < count; ++i) {
     float** channels = mappableChannels(host[i], views[i].BusInfo);
@@ -133,12 +137,6 @@ bool mapDirection(AudioBusBuffers* host, int32_t hostCount, std::vector<process:
     views[i].Channels = std::span<const process::Channel>(list).subspan(first);
   }
   return all;
-}
-
-// How many host buses mapDirection walks: the host's count, at most one per view.
-size_t busesWalked(const AudioBusBuffers* host, int32_t hostCount,
-                   const std::vector<process::BusBuffers>& views) {
-  return hostCount <= 0 || !host ? 0 : std::min(static_cast<size_t>(hostCount), views.size());
 }
 
 // Stores this block's channel pointers and length into the list the last block mapped, when the
@@ -240,14 +238,10 @@ void componentImpl::mapBuffers(processResources& res, const Steinberg::Vst::Proc
     return;
   }
   clearChannels(ctx);
-  const bool inputs =
-      mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input, n);
-  const bool outputs =
-      mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses, ctx.Output, n);
-  res.mappedInputs = {data.numInputs, data.inputs != nullptr,
-                      busesWalked(data.inputs, data.numInputs, ctx.Buses->InputBuses)};
-  res.mappedOutputs = {data.numOutputs, data.outputs != nullptr,
-                       busesWalked(data.outputs, data.numOutputs, ctx.Buses->OutputBuses)};
+  const bool inputs = mapDirection(data.inputs, data.numInputs, ctx.Buses->InputBuses, ctx.Input,
+                                   n, res.mappedInputs);
+  const bool outputs = mapDirection(data.outputs, data.numOutputs, ctx.Buses->OutputBuses,
+                                    ctx.Output, n, res.mappedOutputs);
   res.mappingComplete = inputs && outputs;
 }
 

@@ -93,9 +93,7 @@ void componentImpl::processSampleAccurate(processResources& res,
       if (!res.notes.empty()) res.notes.publish(pos, boundary, ctx);
       transport.moveTo(ctx.Transport, pos);
       processor_->ProcessAudio(ctx);
-      if (data.outputEvents) {
-        sendOutputNotes(data.outputEvents, res.noteOutputBus, ctx, res.outputEvents, pos);
-      }
+      sendOutputNotes(data.outputEvents, res.noteOutputBus, ctx, res.outputEvents, pos);
       pos = boundary;
     }
     if (j == changes.size()) break;

@@ -99,7 +99,9 @@ class FactoryProgramProvider {
   // Main thread, at instance creation.
   virtual FactoryProgramList FactoryPrograms() = 0;
   // Main thread or audio thread (a program change inside automation); must not allocate or
-  // block.
+  // block. Never two at once, but a main-thread call may run while ProcessAudio does: a
+  // selection held for blocks that stopped coming lands on the main thread, and processing may
+  // start during a switch. Share only atomic state with ProcessAudio here.
   virtual void ApplyFactoryProgram(int32_t index) = 0;
 };
 
