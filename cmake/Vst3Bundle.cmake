@@ -4,7 +4,8 @@
 #   Linux:  <name>.vst3/Contents/x86_64-linux/<name>.so
 #   macOS:  <name>.vst3/Contents/MacOS/<name> + Info.plist + PkgInfo
 # and installs it to the per-user VST 3 folder (~/.vst3 or ~/Library/Audio/Plug-Ins/VST3), or to
-# KESTLE_VST3_INSTALL_DIR when that is set.
+# KESTLE_VST3_INSTALL_DIR when that is set, as the install component <name>, so that one bundle
+# can be installed without the rest of the tree (cmake --install BUILD --component <name>).
 set(_kestle_vst3_bundle_files "${CMAKE_CURRENT_LIST_DIR}")
 
 function(kestle_add_vst3_bundle target)
@@ -47,5 +48,6 @@ function(kestle_add_vst3_bundle target)
   else()
     set(dest "$ENV{HOME}/.vst3")
   endif()
-  install(DIRECTORY "${bundle_dir}" DESTINATION "${dest}" USE_SOURCE_PERMISSIONS)
+  install(DIRECTORY "${bundle_dir}" DESTINATION "${dest}" USE_SOURCE_PERMISSIONS
+          COMPONENT "${ARG_BUNDLE_NAME}")
 endfunction()

@@ -9,8 +9,10 @@ build=${KESTLE_BUILD_DIR:-"$root/build"}
 bash "$root/scripts/deps.sh"
 bash "$root/scripts/build.sh" "$build"
 echo "built into $build"
-cmake --install "$build" >/dev/null
-bundle=$(sed -n 's|^\(.*/Larkspan\.vst3\)/.*|\1|p' "$build/install_manifest.txt" | head -n 1)
+# Only the bundle: the build tree also installs the example's bundle and the framework's package
+# (into /usr/local, which a user without root cannot write).
+cmake --install "$build" --component Larkspan >/dev/null
+bundle=$(sed -n 's|^\(.*/Larkspan\.vst3\)/.*|\1|p' "$build/install_manifest_Larkspan.txt" | head -n 1)
 echo "installed ${bundle:?Larkspan.vst3 was not installed}"
 
 # The command-line host, per user like the bundle: ~/.local/bin, which Debian's login profile puts

@@ -150,6 +150,34 @@ TEST_F(SnapshotTest, TheReadmePictureIsWhatTheDemoDraws) {
   EXPECT_TRUE(drawn.rgba == shown.rgba) << "regenerate docs/editor.png with the demo's command";
 }
 
+// The README shows docs/editor-linux.png as what its --x11 command writes; that command must still
+// write exactly that (on an Xvfb of the tool's own, as when no display is named).
+TEST_F(SnapshotTest, TheReadmeLinuxPictureIsWhatItsCommandDraws) {
+  const std::string picture = "docs/editor-linux.png";
+  std::ifstream readme(README);
+  std::string line, command;
+  while (command.empty() && std::getline(readme, line)) {
+    if (line.find("-o " + picture) == std::string::npos) continue;
+    command = line;
+    while (!command.empty() && command.back() == '\\' && std::getline(readme, line)) {
+      command.pop_back();
+      command += line;
+    }
+  }
+  const std::string bundle = "snapshot build/Larkspan.vst3 ";
+  const size_t args = command.find(bundle);
+  ASSERT_NE(args, std::string::npos) << "no snapshot command for " << picture << " in " << README;
+  std::string given = command.substr(args + bundle.size());
+  given.replace(given.find(picture), picture.size(), out("linux.png"));
+  unsetenv("DISPLAY");
+  ToolRun r = snapshot(given);
+  ASSERT_EQ(r.code, 0) << r.out;
+  Picture drawn = readPng(dir / "linux.png"), shown = readPng(README_LINUX_PICTURE);
+  ASSERT_EQ(shown.width, 301);
+  ASSERT_EQ(shown.height, 146);
+  EXPECT_TRUE(drawn.rgba == shown.rgba) << "regenerate " << picture << " with the README's command";
+}
+
 TEST_F(SnapshotTest, RefusalsAreUsageErrorsAndLeaveNoFile) {
   const struct {
     const char* args;
